@@ -1,0 +1,45 @@
+#include <iostream>
+
+#include "common/core/Exceptions.h"
+#include "host/HostCommands.h"
+
+namespace host {
+
+std::vector<HostCommand>& HostCommandTable() {
+  static std::vector<HostCommand> table;
+  return table;
+}
+
+void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
+  AApp.add_option("--db", AOptions.DbFile, "embedded Firebird database file (created on first use)");
+  AApp.add_option("--pg", AOptions.PgConnInfo, "PostgreSQL connection string, instead of --db");
+  AApp.add_option("--user", AOptions.User, "logged user code");
+  AApp.add_option("--modules", AOptions.Modules, "product-module set, e.g. 0,1,2");
+  AApp.add_option("--host", AOptions.HostMode, "host mode")->check(CLI::IsMember({"desktop", "web", "http"}));
+  AApp.add_flag("--internal", AOptions.Internal, "internal-use mode");
+  AApp.add_flag("--test", AOptions.Test, "test mode");
+  AApp.add_option("--var", AOptions.Vars, "external variable NAME=VALUE")->take_all();
+  AApp.add_option("--answer", AOptions.Answers, "answer to the next question (button caption)")->take_all();
+  AApp.add_flag("--json", AOptions.Json, "machine-readable output");
+  AApp.require_subcommand(1);
+  for (auto& cmd : HostCommandTable()) cmd.Setup(AApp, AOptions);
+}
+
+}  // namespace host
+
+int main(int argc, char** argv) {
+  CLI::App app{"suite-host: loads the suite's plug-in libraries and drives their modules"};
+  host::HostOptions options;
+  host::BuildApp(app, options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const fw::EAbort&) {
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
