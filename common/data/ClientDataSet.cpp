@@ -122,6 +122,7 @@ TnField& TnClientDataSet::AddField(TnFieldPtr AField) {
   if (!AField) throw EUsageError("Campo nulo");
   if (FindField(AField->FieldName()))
     throw EUsageError("Campo repetido \"" + AField->FieldName() + "\" em \"" + FName + "\"");
+  FMaps.clear();
   AField->FDataSet = this;
   AField->FIndex = static_cast<int>(FFields.size());
   FFields.push_back(std::move(AField));
@@ -140,12 +141,14 @@ void TnClientDataSet::RemoveField(std::string_view AName) {
   CheckInactive("remover campos");
   auto it = std::find_if(FFields.begin(), FFields.end(), [&](const TnFieldPtr& f) { return SameName(f->FieldName(), AName); });
   if (it == FFields.end()) return;
+  FMaps.clear();
   FFields.erase(it);
   for (size_t i = 0; i < FFields.size(); ++i) FFields[i]->FIndex = static_cast<int>(i);
 }
 
 void TnClientDataSet::ClearFields() {
   CheckInactive("remover campos");
+  FMaps.clear();
   FFields.clear();
 }
 
@@ -337,8 +340,8 @@ void TnClientDataSet::RebuildView() const {
   FCurId = FCur >= 0 ? FView[FCur]->Id : 0;
 }
 
-void TnClientDataSet::PlaceInView(TnRecord* ARec, int APreferred) {
-  if (!RecordVisible(*ARec)) return;
+int TnClientDataSet::PlaceInView(TnRecord* ARec, int APreferred) {
+  if (!RecordVisible(*ARec)) return -1;
   int pos;
   if (!FIndexCols.empty()) {
     auto it = std::upper_bound(FView.begin(), FView.end(), ARec,
@@ -348,9 +351,14 @@ void TnClientDataSet::PlaceInView(TnRecord* ARec, int APreferred) {
     pos = (APreferred >= 0 && APreferred <= static_cast<int>(FView.size())) ? APreferred : static_cast<int>(FView.size());
   }
   FView.insert(FView.begin() + pos, ARec);
+  return pos;
 }
 
 void TnClientDataSet::RemoveFromView(TnRecord* ARec) {
+  if (FCur >= 0 && FCur < static_cast<int>(FView.size()) && FView[FCur] == ARec) {
+    FView.erase(FView.begin() + FCur);
+    return;
+  }
   auto it = std::find(FView.begin(), FView.end(), ARec);
   if (it != FView.end()) FView.erase(it);
 }
@@ -689,13 +697,9 @@ void TnClientDataSet::Post() {
         }
     st.Rows.insert(st.Rows.begin() + static_cast<std::ptrdiff_t>(phys), std::move(rec));
     st.ById[raw->Id] = raw;
-    PlaceInView(raw, FInsertAppend ? static_cast<int>(FView.size()) : FInsertPos);
+    int placed = PlaceInView(raw, FInsertAppend ? static_cast<int>(FView.size()) : FInsertPos);
     BumpVersion();
-    auto it = std::find(FView.begin(), FView.end(), raw);
-    if (it != FView.end())
-      GoToIndex(static_cast<int>(it - FView.begin()));
-    else
-      GoToIndex(std::clamp(FInsertPos, 0, static_cast<int>(FView.size()) - 1));
+    GoToIndex(placed >= 0 ? placed : std::clamp(FInsertPos, 0, static_cast<int>(FView.size()) - 1));
   } else {
     auto found = st.ById.find(FEditId);
     if (found == st.ById.end() || found->second->Deleted)
@@ -705,6 +709,8 @@ void TnClientDataSet::Post() {
     for (size_t i = 0; same && i < FBuffer.size(); ++i)
       same = rec->Values[i] == FBuffer[i] && rec->Values[i].Kind() == FBuffer[i].Kind();
     if (!same) {
+      bool keyChanged = false;
+      for (int col : FIndexCols) keyChanged = keyChanged || Variant::Compare(rec->Values[col], FBuffer[col]) != 0;
       if (st.LogChanges && rec->Status == TnRecStatus::Unmodified) {
         rec->Original = rec->Values;
         rec->Status = TnRecStatus::Modified;
@@ -721,17 +727,20 @@ void TnClientDataSet::Post() {
           rec->ChangeSeq = 0;
         }
       }
-      int oldPos = FCur;
-      if (!FIndexCols.empty() || FFilterExpr || FRangeActive) {
-        RemoveFromView(rec);
-        PlaceInView(rec, oldPos);
+      int pos = FCur;
+      if (pos < 0 || pos >= static_cast<int>(FView.size()) || FView[pos] != rec) {
+        auto it = std::find(FView.begin(), FView.end(), rec);
+        pos = it == FView.end() ? -1 : static_cast<int>(it - FView.begin());
+      }
+      bool hidden = (FFilterExpr || FRangeActive) && !RecordVisible(*rec);
+      if (pos < 0 || keyChanged || hidden) {
+        int oldPos = pos < 0 ? FCur : pos;
+        if (pos >= 0) FView.erase(FView.begin() + pos);
+        pos = PlaceInView(rec, oldPos);
+        if (pos < 0) pos = std::clamp(oldPos, 0, static_cast<int>(FView.size()) - 1);
       }
       BumpVersion();
-      auto it = std::find(FView.begin(), FView.end(), rec);
-      if (it != FView.end())
-        GoToIndex(static_cast<int>(it - FView.begin()));
-      else
-        GoToIndex(std::clamp(oldPos, 0, static_cast<int>(FView.size()) - 1));
+      GoToIndex(FView.empty() ? -1 : pos);
     }
   }
   FBuffer.clear();
@@ -1198,8 +1207,11 @@ void TnClientDataSet::ForEach(const std::function<void(TnClientDataSet&)>& AActi
   DisableControls();
   TnBookmark back = GetBookmark();
   Finally restore{[&] {
-    if (Active() && FState == TnDataSetState::dsBrowse && BookmarkValid(back)) GotoBookmark(back);
     EnableControls();
+    try {
+      if (Active() && FState == TnDataSetState::dsBrowse && BookmarkValid(back)) GotoBookmark(back);
+    } catch (...) {  // a scroll handler failing while the loop's own error goes up
+    }
   }};
   First();
   while (!Eof()) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "common/core/Variant.h"
@@ -266,6 +268,16 @@ class TnClientDataSet {
   TDataSetNotify BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh;
   TDataSetNotify AfterApplyUpdates;
 
+  // A typed map of fields (a class whose members are field references bound by name in its constructor
+  // from this dataset), built once and kept until the fields change.
+  template <class T>
+  T& Map() {
+    auto key = std::type_index(typeid(T));
+    auto it = FMaps.find(key);
+    if (it == FMaps.end()) it = FMaps.emplace(key, std::make_shared<T>(*this)).first;
+    return *static_cast<T*>(it->second.get());
+  }
+
   // A dataset over the same rows with its own cursor (no index, no filter, no events).
   std::unique_ptr<TnClientDataSet> CloneCursor() const;
 
@@ -292,7 +304,7 @@ class TnClientDataSet {
   int CompareKeys(const TnRecord& A, const TnRecord& B) const;
   int CompareToKey(const TnRecord& ARec, const VariantArray& AKey, size_t ACount) const;
   VariantArray ConvertKey(const VariantArray& AValues) const;
-  void PlaceInView(TnRecord* ARec, int APreferred);
+  int PlaceInView(TnRecord* ARec, int APreferred);  // the place taken, -1 when not visible
   void RemoveFromView(TnRecord* ARec);
   TnRecord* CurrentRecord() const;
   void BumpVersion();
@@ -337,6 +349,7 @@ class TnClientDataSet {
   std::vector<TnBookmark> FPositionSavePoints;
   bool FLoading = false;
   bool FLogChangesWanted = true;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> FMaps;
 };
 
 // Framework helpers over client datasets.

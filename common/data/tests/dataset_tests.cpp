@@ -545,3 +545,19 @@ TEST_F(Registry, GravarTXTAndFieldValues) {
   EXPECT_THROW(GravarTXT(Ds, path, false, {"NAOEXISTE"}), EUsageError);
   std::filesystem::remove(path);
 }
+
+namespace {
+struct EmpresaMap {
+  TnField& Codigo;
+  TnField& Nome;
+  explicit EmpresaMap(TnClientDataSet& ADs) : Codigo(ADs.FieldByName("codigo")), Nome(ADs.FieldByName("NOME")) {}
+};
+}  // namespace
+
+TEST_F(Registry, TypedFieldMapIsBuiltOnce) {
+  Load({{1, "A"}});
+  EmpresaMap& m = Ds.Map<EmpresaMap>();
+  EXPECT_EQ(&m, &Ds.Map<EmpresaMap>());
+  EXPECT_EQ(m.Codigo.AsInteger(), 1);
+  EXPECT_EQ(&m.Nome, Nome);
+}
