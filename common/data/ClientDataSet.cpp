@@ -106,7 +106,80 @@ void TnChangeRecord::SetNewValue(std::string_view AName, const Variant& AValue) 
 
 TnClientDataSet::TnClientDataSet(std::string AName) : FName(std::move(AName)) {}
 
-TnClientDataSet::~TnClientDataSet() = default;
+TnClientDataSet::~TnClientDataSet() {
+  if (FMaster) FMaster->RemoveObserver(FMasterObserver);
+  auto observers = std::move(FObservers);
+  for (auto& [id, fn] : observers) fn(*this, TnDataEvent::deDestroy);
+}
+
+void TnClientDataSet::Notify(TnDataEvent AEvent) {
+  if (FDisableCount > 0 || FObservers.empty()) return;
+  auto observers = FObservers;  // an observer may remove itself
+  for (auto& [id, fn] : observers) fn(*this, AEvent);
+}
+
+void TnClientDataSet::EnableControls() {
+  if (FDisableCount == 0) return;
+  if (--FDisableCount == 0) Notify(TnDataEvent::deDataChange);
+}
+
+int TnClientDataSet::AddObserver(TDataObserver AObserver) {
+  int id = FNextObserver++;
+  FObservers.emplace_back(id, std::move(AObserver));
+  return id;
+}
+
+void TnClientDataSet::RemoveObserver(int AId) {
+  std::erase_if(FObservers, [&](const auto& o) { return o.first == AId; });
+}
+
+void TnClientDataSet::SetMasterLink(TnClientDataSet* AMaster, std::string_view AMasterFields, std::string_view ADetailFields) {
+  if (FMaster) FMaster->RemoveObserver(FMasterObserver);
+  FMaster = nullptr;
+  FMasterObserver = 0;
+  FMasterCols.clear();
+  FDetailCols.clear();
+  FMasterKey.clear();
+  if (AMaster) {
+    if (AMaster == this) throw EUsageError("Um conjunto de dados não pode ser mestre de si mesmo");
+    std::vector<int> masterCols = AMaster->ResolveFieldList(AMasterFields);
+    std::vector<int> detailCols;
+    for (const std::string& n : SplitNames(ADetailFields)) detailCols.push_back(FieldByName(n).Index());
+    if (masterCols.empty() || masterCols.size() != detailCols.size())
+      throw EUsageError("Ligação mestre/detalhe de \"" + FName + "\": campos do mestre e do detalhe não conferem");
+    FMaster = AMaster;
+    FMasterCols = std::move(masterCols);
+    FDetailCols = std::move(detailCols);
+    FMasterObserver = AMaster->AddObserver([this](TnClientDataSet&, TnDataEvent AEvent) {
+      if (AEvent == TnDataEvent::deDestroy) {
+        FMaster = nullptr;
+        FMasterKey.clear();
+        if (Active()) RebuildView();
+        return;
+      }
+      if (AEvent != TnDataEvent::deStateChange) MasterChanged();
+    });
+  }
+  MasterChanged();
+}
+
+void TnClientDataSet::MasterChanged() {
+  VariantArray key;
+  if (FMaster)
+    for (int c : FMasterCols) key.push_back(FMaster->Fields(c).Value());
+  bool same = key.size() == FMasterKey.size();
+  for (size_t i = 0; same && i < key.size(); ++i) same = key[i] == FMasterKey[i] && key[i].Kind() == FMasterKey[i].Kind();
+  FMasterKey = std::move(key);
+  if (same && FViewVersion >= 0) return;
+  if (!Active() || FState != TnDataSetState::dsBrowse) return;
+  FCurId = 0;
+  FCur = 0;
+  RebuildView();
+  GoToIndex(FView.empty() ? -1 : 0);
+  FBof = true;
+  FEof = FView.empty();
+  Notify(TnDataEvent::deDataChange);
+}
 
 void TnClientDataSet::CheckActive() const {
   if (!Active()) throw EUsageError("O conjunto de dados \"" + FName + "\" não está aberto");
@@ -194,6 +267,10 @@ void TnClientDataSet::OpenStore() {
   FStore->LogChanges = FLogChangesWanted;
   FConstraintCache.assign(FFields.size(), {});
   FIndexCols = ResolveFieldList(FIndexFieldNames);
+  if (FMaster) {
+    FMasterKey.clear();
+    for (int c : FMasterCols) FMasterKey.push_back(FMaster->Fields(c).Value());
+  }
   FState = TnDataSetState::dsBrowse;
   try {
     CompileFilter();
@@ -244,6 +321,7 @@ void TnClientDataSet::Open() {
   FCurId = FView.empty() ? 0 : FView[0]->Id;
   FBof = true;
   FEof = FView.empty();
+  Notify(TnDataEvent::deOpen);
   if (AfterOpen) AfterOpen(*this);
 }
 
@@ -260,6 +338,7 @@ void TnClientDataSet::Close() {
   FPositionSavePoints.clear();
   FFilterExpr.reset();
   FRangeActive = false;
+  Notify(TnDataEvent::deClose);
   if (AfterClose) AfterClose(*this);
 }
 
@@ -295,6 +374,13 @@ void TnClientDataSet::SyncView() const {
 
 bool TnClientDataSet::RecordVisible(const TnRecord& ARec) const {
   if (ARec.Deleted) return false;
+  if (FMaster) {
+    if (FMasterKey.size() != FDetailCols.size()) return false;
+    for (size_t i = 0; i < FDetailCols.size(); ++i) {
+      const Variant& v = ARec.Values[FDetailCols[i]];
+      if (v.IsNull() || FMasterKey[i].IsNull() || Variant::Compare(v, FMasterKey[i]) != 0) return false;
+    }
+  }
   if (FRangeActive) {
     if (!FRangeStart.empty() && CompareToKey(ARec, FRangeStart, FRangeStart.size()) < 0) return false;
     if (!FRangeEnd.empty() && CompareToKey(ARec, FRangeEnd, FRangeEnd.size()) > 0) return false;
@@ -380,6 +466,7 @@ void TnClientDataSet::ResetViewAfterDataChange(TnBookmark AKeep) {
   RebuildView();
   FBof = FCur <= 0;
   FEof = FView.empty();
+  Notify(TnDataEvent::deDataChange);
 }
 
 // ---- field access ----
@@ -450,6 +537,7 @@ void TnClientDataSet::DoScroll(const std::function<void()>& AMove) {
   if (BeforeScroll) BeforeScroll(*this);
   AMove();
   if (AfterScroll) AfterScroll(*this);
+  Notify(TnDataEvent::deScroll);
 }
 
 void TnClientDataSet::First() {
@@ -576,6 +664,8 @@ void TnClientDataSet::Append() {
   SyncView();
   FBuffer.assign(FFields.size(), Variant());
   for (size_t i = 0; i < FFields.size(); ++i) FBuffer[i] = FFields[i]->DefaultValue();
+  if (FMaster && FMasterKey.size() == FDetailCols.size())
+    for (size_t i = 0; i < FDetailCols.size(); ++i) FBuffer[FDetailCols[i]] = FFields[FDetailCols[i]]->Convert(FMasterKey[i]);
   FInsertAppend = true;
   FInsertPos = static_cast<int>(FView.size());
   FEditId = 0;
@@ -587,6 +677,7 @@ void TnClientDataSet::Append() {
     FState = TnDataSetState::dsBrowse;
     throw;
   }
+  Notify(TnDataEvent::deStateChange);
   if (AfterInsert) AfterInsert(*this);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -614,6 +705,7 @@ void TnClientDataSet::Edit() {
   FEditId = r->Id;
   FState = TnDataSetState::dsEdit;
   FModified = false;
+  Notify(TnDataEvent::deStateChange);
   if (AfterEdit) AfterEdit(*this);
 }
 
@@ -749,6 +841,7 @@ void TnClientDataSet::Post() {
   FModified = false;
   FBof = FEof = false;
   if (FView.empty()) FBof = FEof = true;
+  Notify(TnDataEvent::deDataChange);
   if (AfterPost) AfterPost(*this);
 }
 
@@ -760,6 +853,7 @@ void TnClientDataSet::Cancel() {
   FEditId = 0;
   FState = TnDataSetState::dsBrowse;
   FModified = false;
+  Notify(TnDataEvent::deDataChange);
   if (AfterCancel) AfterCancel(*this);
 }
 
@@ -791,6 +885,7 @@ void TnClientDataSet::Delete() {
   GoToIndex(FView.empty() ? -1 : std::min(pos, static_cast<int>(FView.size()) - 1));
   FBof = FCur <= 0;
   FEof = FView.empty();
+  Notify(TnDataEvent::deDataChange);
   if (AfterDelete) AfterDelete(*this);
   if (AfterScroll) AfterScroll(*this);
 }
@@ -1280,6 +1375,7 @@ void TnClientDataSet::EndLoad() {
   GoToIndex(FView.empty() ? -1 : 0);
   FBof = true;
   FEof = FView.empty();
+  Notify(TnDataEvent::deDataChange);
 }
 
 std::unique_ptr<TnClientDataSet> TnClientDataSet::CloneCursor() const {

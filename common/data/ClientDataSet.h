@@ -19,6 +19,8 @@ namespace fw {
 enum class TnDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 const char* DataSetStateNome(TnDataSetState AState);
 
+enum class TnDataEvent { deOpen, deClose, deScroll, deStateChange, deDataChange, deDestroy };
+
 enum class TnUpdateKind { ukModify = 0, ukInsert = 1, ukDelete = 2 };
 
 enum TnLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -240,11 +242,23 @@ class TnClientDataSet {
   void RestoreSavePoint();
 
   // Display control.
+  // While disabled, observers (grids, editors, linked details) hear nothing; enabling tells them once.
   void DisableControls() { ++FDisableCount; }
-  void EnableControls() {
-    if (FDisableCount > 0) --FDisableCount;
-  }
+  void EnableControls();
   bool ControlsDisabled() const { return FDisableCount > 0; }
+
+  // Observers: the display side and linked details follow the dataset through them.
+  using TDataObserver = std::function<void(TnClientDataSet& ADataSet, TnDataEvent AEvent)>;
+  int AddObserver(TDataObserver AObserver);
+  void RemoveObserver(int AId);
+
+  // Master/detail: this dataset shows only the rows whose ADetailFields equal the master's current
+  // AMasterFields, follows the master's moves, and a new record takes the master's values.
+  // nullptr unlinks.
+  void SetMasterLink(TnClientDataSet* AMaster, std::string_view AMasterFields, std::string_view ADetailFields);
+  TnClientDataSet* Master() const { return FMaster; }
+  // The master's current values of the link (empty when not linked).
+  const VariantArray& MasterKey() const { return FMasterKey; }
 
   // Every row from the first, with controls disabled; the cursor returns to where it was.
   void ForEach(const std::function<void(TnClientDataSet&)>& AAction);
@@ -350,6 +364,14 @@ class TnClientDataSet {
   bool FLoading = false;
   bool FLogChangesWanted = true;
   std::unordered_map<std::type_index, std::shared_ptr<void>> FMaps;
+  std::vector<std::pair<int, TDataObserver>> FObservers;
+  int FNextObserver = 1;
+  TnClientDataSet* FMaster = nullptr;
+  int FMasterObserver = 0;
+  std::vector<int> FMasterCols, FDetailCols;
+  VariantArray FMasterKey;
+  void Notify(TnDataEvent AEvent);
+  void MasterChanged();
 };
 
 // Framework helpers over client datasets.

@@ -561,3 +561,54 @@ TEST_F(Registry, TypedFieldMapIsBuiltOnce) {
   EXPECT_EQ(m.Codigo.AsInteger(), 1);
   EXPECT_EQ(&m.Nome, Nome);
 }
+
+TEST_F(Registry, DetailFollowsItsMaster) {
+  Load({{1, "A"}, {2, "B"}});
+  auto detail = std::make_unique<TnClientDataSet>("cdsSocio");
+  detail->AddField<TnIntegerField>("CODIGOEMPRESA");
+  detail->AddField<TnIntegerField>("CODIGOSOCIO");
+  detail->CreateDataSet();
+  for (auto [e, s] : {std::pair{1, 10}, {2, 20}, {1, 11}, {3, 30}}) {
+    detail->Append();
+    detail->Fields(0).SetAsInteger(e);
+    detail->Fields(1).SetAsInteger(s);
+    detail->Post();
+  }
+  detail->SetMasterLink(&Ds, "CODIGO", "CodigoEmpresa");
+  Ds.First();
+  std::string socios;
+  for (detail->First(); !detail->Eof(); detail->Next()) socios += detail->Fields(1).AsString() + " ";
+  EXPECT_EQ(socios, "10 11 ");
+  Ds.Next();
+  EXPECT_EQ(detail->RecordCount(), 1);
+  detail->Append();
+  EXPECT_EQ(detail->Fields(0).AsInteger(), 2) << "a new detail takes the master's key";
+  detail->Fields(1).SetAsInteger(21);
+  detail->Post();
+  EXPECT_EQ(detail->RecordCount(), 2);
+
+  // With the master's controls disabled the detail waits, and follows when they are enabled.
+  Ds.DisableControls();
+  Ds.First();
+  EXPECT_EQ(detail->MasterKey().at(0), Variant(2));
+  Ds.EnableControls();
+  EXPECT_EQ(detail->MasterKey().at(0), Variant(1));
+  detail->First();
+  EXPECT_EQ(detail->Fields(1).AsInteger(), 10);
+
+  // Either side may go first.
+  TnClientDataSet* master = &Ds;
+  detail.reset();
+  master->Next();
+  TnClientDataSet other;
+  other.AddField<TnIntegerField>("CODIGO");
+  other.CreateDataSet();
+  {
+    TnClientDataSet shortLived;
+    shortLived.AddField<TnIntegerField>("X");
+    shortLived.CreateDataSet();
+    other.SetMasterLink(&shortLived, "X", "CODIGO");
+  }
+  EXPECT_EQ(other.Master(), nullptr);
+  EXPECT_THROW(other.SetMasterLink(&Ds, "CODIGO;NOME", "CODIGO"), EUsageError);
+}
