@@ -153,4 +153,12 @@ struct JsonMember {
 // True when the text is a JSON object or array.
 bool EhJSON(std::string_view AText);
 
+// The framework's JSON helpers under their own names.
+struct TnJSONUtil {
+  static bool EhJSON(std::string_view AText) { return fw::EhJSON(AText); }
+};
+struct TnUtilJson {
+  static JsonValue Parse(std::string_view AText) { return JsonValue::Parse(AText); }
+};
+
 }  // namespace fw

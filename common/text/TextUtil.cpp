@@ -77,7 +77,7 @@ std::string LimparStrToInteger(std::string_view AText, std::string_view ADefault
 
 std::string LimparStrToAlphaNumeric(std::string_view AText) {
   std::string out;
-  for (char c : AText)
+  for (char c : LimparAcentuacao(AText))
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += c;
   return out;
 }

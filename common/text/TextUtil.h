@@ -17,7 +17,8 @@ std::string TrimRight(std::string_view AText);
 
 // The digits 0-9 of a text, in order; ADefault when it has none.
 std::string LimparStrToInteger(std::string_view AText, std::string_view ADefault = "0");
-// The ASCII letters and digits of a text (names of bases, files and keys are built from it).
+// The ASCII letters and digits of a text, accents dropped first ("Ação 2" -> "Acao2"); names of bases,
+// files and keys are built from it.
 std::string LimparStrToAlphaNumeric(std::string_view AText);
 // Cleans a text:
 //  AEspacos     trims and turns every run of blanks, tabs or line breaks into one blank;

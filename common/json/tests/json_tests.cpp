@@ -133,8 +133,9 @@ TEST(Json, VariantConversion) {
   // Back to variants: the kinds survive for numbers; dates come back as text that converts.
   for (const auto& c : cases) {
     const Variant back = JsonValue::Parse(c.Json).ToVariant();
-    if (c.Value.IsNumeric() || c.Value.IsNull() || c.Value.Kind() == TVarKind::Boolean)
+    if (c.Value.IsNumeric() || c.Value.IsNull() || c.Value.Kind() == TVarKind::Boolean) {
       EXPECT_TRUE(back == c.Value) << c.Json << " -> " << back.DebugString();
+    }
   }
   EXPECT_EQ(JsonValue::Parse(R"("2024-02-29T13:45:00")").AsDateTime(), EncodeDateTime(2024, 2, 29, 13, 45, 0));
   EXPECT_EQ(JsonValue::Parse(R"({"a":[1]})").ToVariant().AsString(), R"({"a":[1]})");

@@ -12,7 +12,7 @@ TEST(TextUtil, CleaningRoutines) {
   EXPECT_EQ(LimparStrToInteger("ISENTO", ""), "");
   EXPECT_EQ(LimparStrToInteger("", "x"), "x");
   EXPECT_EQ(LimparStrToInteger("nº 1²3"), "13");  // only the ASCII digits
-  EXPECT_EQ(LimparStrToAlphaNumeric("Base_Dados-2024 ção!"), "BaseDados2024o");
+  EXPECT_EQ(LimparStrToAlphaNumeric("Base_Dados-2024 ção!"), "BaseDados2024cao");
   EXPECT_EQ(LimparString("  Rua   das\t Flores \r\n 10 ", true), "Rua das Flores 10");
   EXPECT_EQ(LimparString("a\tb\nc", false, true), "abc");
   EXPECT_EQ(LimparString(" Ação  Já ", true, false, true), "Acao Ja");
