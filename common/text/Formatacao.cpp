@@ -59,8 +59,9 @@ TDigits FromInt(int64_t AValue) {
 TDigits FromDouble(double AValue) {
   TDigits d;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", AValue);
-  std::string s(buf);
+  // to_chars, unlike printf, ignores the C locale's decimal point.
+  const auto r = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific, 14);
+  std::string s(buf, r.ptr);
   size_t p = 0;
   if (s[p] == '-') {
     d.Neg = true;
@@ -407,10 +408,12 @@ std::string FloatToStr(double AValue) {
   if (std::isnan(AValue)) return "NAN";
   if (std::isinf(AValue)) return AValue < 0 ? "-INF" : "INF";
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15G", AValue);
-  std::string s(buf);
-  for (char& c : s)
+  const auto r = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::general, 15);
+  std::string s(buf, r.ptr);
+  for (char& c : s) {
     if (c == '.') c = ',';
+    if (c == 'e') c = 'E';
+  }
   return s;
 }
 

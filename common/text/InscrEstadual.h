@@ -24,7 +24,7 @@ int ValidarInscrEstSINTEGRA(std::string_view AInscricao, std::string_view ASigla
 // not "ISENTO", and valid for the state. Never raises: any failure inside counts as false.
 bool ValidaContribICMS(std::string_view AInscricao, std::string_view AMascara, std::string_view ASiglaEstado) noexcept;
 
-// The state-registration checker that callers once loaded from an outside library ("DllInscE32.Dll").
+// The state-registration checker that callers once loaded from an outside library.
 // ConsisteInscricaoEstadual answers non-zero when the registration is valid for the state.
 class IConsisteInscricaoEstadual {
  public:
