@@ -7,11 +7,11 @@
 
 namespace fw {
 
-const char* const nFisSCPFInvalido = "CPF inválido!";
-const char* const nFisSCNPJInvalido = "CNPJ inválido!";
-const char* const nFisSCEIInvalido = "CEI/CNO inválido!";
-
 namespace {
+
+const char* const CPFInvalido = "CPF inválido!";
+const char* const CNPJInvalido = "CNPJ inválido!";
+const char* const CEIInvalido = "CEI/CNO inválido!";
 
 bool IsPunctuation(char c) { return c == '.' || c == '-' || c == '/' || c == ' '; }
 
@@ -57,7 +57,7 @@ bool CheckCPF(const std::string& d) {
 bool CheckCNPJ(const std::string& d) {
   if (d.size() != 14 || AllEqual(d)) return false;
   if (d[12] < '0' || d[12] > '9' || d[13] < '0' || d[13] > '9') return false;
-  // Weights 5..2,9..2 and 6..2,9..2, written as digits with ':' for nothing above 9.
+  // Weights 5..2,9..2 and 6..2,9..2.
   static constexpr std::string_view W1 = "543298765432", W2 = "6543298765432";
   return Modulo11(std::string_view(d).substr(0, 12), W1) == d[12] - '0' &&
          Modulo11(std::string_view(d).substr(0, 13), W2) == d[13] - '0';
@@ -129,7 +129,7 @@ std::string FormatarInscrFederal(TnTipoInscrFederal AKind, std::string_view ATex
   if (d.size() > size) return std::string(AText);
   d.insert(0, size - d.size(), '0');
   if (AValidar && !ValidarInscrFederal(AKind, d))
-    throw Exception(AKind == ntiCNPJ ? nFisSCNPJInvalido : AKind == ntiCEI ? nFisSCEIInvalido : nFisSCPFInvalido);
+    throw Exception(AKind == ntiCNPJ ? CNPJInvalido : AKind == ntiCEI ? CEIInvalido : CPFInvalido);
   return FormatarConteudoMascara(d, MascaraEspeciais(AKind, true));
 }
 
