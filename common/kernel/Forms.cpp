@@ -1,5 +1,7 @@
 #include "common/kernel/Forms.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "common/core/Exceptions.h"
