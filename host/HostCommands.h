@@ -18,6 +18,7 @@ struct HostOptions {
   std::vector<std::string> Vars;     // NAME=VALUE
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;
+  std::vector<std::string> Plugins;  // further libraries to load, after the suite's
 };
 
 // A command adds its subcommand to the app; the callback runs after parsing.
@@ -34,5 +35,14 @@ struct HostCommandRegistrar {
 
 // Builds the whole command line parser: global options and every registered command.
 void BuildApp(CLI::App& AApp, HostOptions& AOptions);
+
+// Runs a command body: prints a failure as the system's message on stderr and exits non-zero
+// (an abort without a message exits non-zero silently). Used by every command's callback.
+void RunCommand(const std::function<void()>& ABody);
+
+// Thrown by a command to end with a status code once its output is printed.
+struct HostExit {
+  int Code;
+};
 
 }  // namespace host

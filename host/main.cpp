@@ -1,7 +1,9 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/kernel/Environment.h"
 #include "host/HostCommands.h"
+#include "host/HostContext.h"
 
 namespace host {
 
@@ -21,25 +23,55 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--var", AOptions.Vars, "external variable NAME=VALUE")->take_all();
   AApp.add_option("--answer", AOptions.Answers, "answer to the next question (button caption)")->take_all();
   AApp.add_flag("--json", AOptions.Json, "machine-readable output");
+  AApp.add_option("--plugin", AOptions.Plugins, "a further library to load (path)")->take_all();
   AApp.require_subcommand(1);
+  // Global options may also follow the command.
+  AApp.fallthrough();
   for (auto& cmd : HostCommandTable()) cmd.Setup(AApp, AOptions);
+}
+
+void RunCommand(const std::function<void()>& ABody) {
+  try {
+    ABody();
+  } catch (const HostExit&) {
+    throw;
+  } catch (const fw::EAbort&) {
+    throw HostExit{1};
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    throw HostExit{1};
+  }
 }
 
 }  // namespace host
 
 int main(int argc, char** argv) {
-  CLI::App app{"suite-host: loads the suite's plug-in libraries and drives their modules"};
-  host::HostOptions options;
-  host::BuildApp(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  } catch (const fw::EAbort&) {
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  fw::SetArgumentosHost(args);
+  int rc = 0;
+  {
+    host::HostContext context;
+    CLI::App app{"suite-host: loads the suite's plug-in libraries and drives their modules"};
+    host::HostOptions options;
+    host::BuildApp(app, options);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      rc = app.exit(e);
+    } catch (const host::HostExit& e) {
+      rc = e.Code;
+    } catch (const fw::EAbort&) {
+      rc = 1;
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      rc = 1;
+    }
+    try {
+      context.Encerrar();
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      rc = rc ? rc : 1;
+    }
   }
-  return 0;
+  return rc;
 }

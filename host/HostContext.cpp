@@ -1,0 +1,236 @@
+#include "host/HostContext.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "common/core/Exceptions.h"
+#include "common/kernel/ClassRegistry.h"
+#include "common/kernel/Environment.h"
+#include "common/kernel/ModuleManager.h"
+#include "common/kernel/Progress.h"
+
+namespace host {
+namespace {
+
+HostContext* gContext = nullptr;
+
+std::string ListaBotoes(const std::vector<std::string>& ABotoes) {
+  std::string r;
+  for (const auto& b : ABotoes) r += (r.empty() ? "\"" : ", \"") + b + "\"";
+  return r;
+}
+
+// One line rewritten in place, only on a terminal, at most ten times a second.
+class ProgressoTerminal : public fw::TnObservadorProgresso {
+ public:
+  void Alterado(const fw::TnFraProgresso& AFrame) override {
+    auto agora = std::chrono::steady_clock::now();
+    if (agora - FUltima < std::chrono::milliseconds(100)) return;
+    FUltima = agora;
+    Mostrar(AFrame);
+  }
+  void Fechado(const fw::TnFraProgresso& AFrame) override {
+    if (!FMostrou) return;
+    Mostrar(AFrame);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    FMostrou = false;
+  }
+
+ private:
+  void Mostrar(const fw::TnFraProgresso& AFrame) {
+    if (AFrame.ProgressoVisivel() == fw::npvOculto) return;
+    std::string linha = Barra(AFrame.Total(), AFrame.Texto());
+    if (AFrame.ProgressoVisivel() == fw::npvMultiplo) linha += " | " + Barra(AFrame.Parcial(), "");
+    linha += " " + AFrame.TempoDecorrido();
+    if (linha.size() > 150) linha.resize(150);
+    std::fprintf(stdout, "\r\033[K%s", linha.c_str());
+    std::fflush(stdout);
+    FMostrou = true;
+  }
+  static std::string Barra(const fw::TnBarraProgresso& ABarra, const std::string& ATexto) {
+    std::string t = ABarra.Texto.empty() ? ATexto : ABarra.Texto;
+    if (ABarra.Maximo > 0)
+      t += " " + std::to_string(ABarra.Posicao) + "/" + std::to_string(ABarra.Maximo) + " (" +
+           std::to_string(ABarra.Posicao * 100 / ABarra.Maximo) + "%)";
+    return t;
+  }
+  std::chrono::steady_clock::time_point FUltima{};
+  bool FMostrou = false;
+};
+
+}  // namespace
+
+int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
+  int indice = -1;
+  if (FProxima < FRespostas.size()) {
+    const std::string& resposta = FRespostas[FProxima++];
+    indice = fw::IndiceBotao(APergunta.Botoes, resposta);
+    if (indice < 0)
+      throw fw::Exception("A resposta \"" + resposta + "\" não corresponde a um botão da pergunta \"" +
+                          APergunta.Texto + "\" (botões: " + ListaBotoes(APergunta.Botoes) + ").");
+  } else if (isatty(STDIN_FILENO)) {
+    while (indice < 0) {
+      std::cerr << APergunta.Texto << "\n";
+      for (std::size_t i = 0; i < APergunta.Botoes.size(); ++i) std::cerr << "  " << i + 1 << ") " << APergunta.Botoes[i] << "\n";
+      std::cerr << "> " << std::flush;
+      std::string linha;
+      if (!std::getline(std::cin, linha)) throw fw::Exception("Pergunta sem resposta: \"" + APergunta.Texto + "\".");
+      indice = fw::IndiceBotao(APergunta.Botoes, linha);
+      if (indice < 0) {
+        try {
+          int n = std::stoi(linha);
+          if (n >= 1 && n <= static_cast<int>(APergunta.Botoes.size())) indice = n - 1;
+        } catch (...) {
+        }
+      }
+    }
+  } else {
+    throw fw::Exception("Pergunta sem resposta: \"" + APergunta.Texto + "\" (botões: " +
+                        ListaBotoes(APergunta.Botoes) + "); use --answer.");
+  }
+  fw::TnPergunta p = APergunta;
+  p.Resposta = indice;
+  Perguntas.push_back(std::move(p));
+  return indice;
+}
+
+void SemBancoTransactionProvider::Commit() {
+  if (FNivel <= 0) return;
+  if (--FNivel == 0) {
+    if (FDesfeita) FDesfeita = false;
+    else ++Commits;
+  }
+}
+
+void SemBancoTransactionProvider::RollBack() {
+  if (FNivel <= 0) return;
+  ++RollBacks;
+  FNivel = 0;
+  FDesfeita = false;
+}
+
+HostContext::HostContext() {
+  gContext = this;
+  fw::SetRespondedor(&FRespondedor);
+  fw::SetTransactionProvider(&FTransacoes);
+  if (isatty(STDOUT_FILENO)) {
+    FProgresso = std::make_unique<ProgressoTerminal>();
+    fw::SetObservadorProgresso(FProgresso.get());
+  }
+}
+
+HostContext::~HostContext() {
+  Encerrar();
+  fw::SetObservadorProgresso(nullptr);
+  fw::SetTransactionProvider(nullptr);
+  fw::SetRespondedor(nullptr);
+  gContext = nullptr;
+}
+
+HostContext& HostContext::Get() {
+  if (!gContext) throw fw::EUsageError("suite-host sem contexto");
+  return *gContext;
+}
+
+void HostContext::Preparar(const HostOptions& AOptions) {
+  for (const auto& v : AOptions.Vars) {
+    auto eq = v.find('=');
+    if (eq == std::string::npos || eq == 0)
+      throw fw::Exception("Variável externa inválida: \"" + v + "\" (use NOME=VALOR).");
+    fw::SetExternalVar(v.substr(0, eq), v.substr(eq + 1));
+  }
+  fw::SetModoHost(AOptions.HostMode == "web"    ? fw::TnModoHost::Web
+                  : AOptions.HostMode == "http" ? fw::TnModoHost::Http
+                                                : fw::TnModoHost::Desktop);
+  fw::SetUsoInterno(AOptions.Internal);
+  fw::SetModoTeste(AOptions.Test);
+  if (!AOptions.User.empty()) {
+    std::size_t n = 0;
+    int codigo = 0;
+    try {
+      codigo = std::stoi(AOptions.User, &n);
+    } catch (...) {
+      n = 0;
+    }
+    if (n != AOptions.User.size()) throw fw::Exception("Código de usuário inválido: \"" + AOptions.User + "\".");
+    fw::SetUsuarioLogado({codigo, AOptions.User});
+  }
+  FModulos = fw::TnPerModulos::Parse(AOptions.Modules);
+  if (FModulos.Empty()) throw fw::Exception("Informe ao menos um módulo em --modules.");
+  FRespondedor.SetRespostas(AOptions.Answers);
+  FRespondedor.Perguntas.clear();
+  FJson = AOptions.Json;
+  if (!FCarregado) {
+    fw::AbrirPacotes(FPacotes);
+    for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
+    FCarregado = true;
+  }
+}
+
+void HostContext::Encerrar() {
+  FMenu.reset();
+  fw::DestruirTodosDM();
+  FPacotes.Fechar();
+  FCarregado = false;
+}
+
+fw::TnActionList& HostContext::Menu() {
+  std::string chave = FModulos.ToString();
+  if (FMenu && chave == FModulosMenu) return *FMenu;
+  auto menu = std::make_unique<fw::TnActionList>();
+  std::vector<std::string> classes;
+  fw::TNotifyEvent executar = [](fw::TnAction&) {};
+  for (const fw::TnClass* c : fw::ClassesRegistradas()) {
+    std::size_t antes = menu->Count();
+    try {
+      c->GerarPrincAction(*menu, executar, FModulos);
+    } catch (const std::exception& e) {
+      throw fw::Exception("Erro ao gerar a ação de " + c->ClassName() + ": " + e.what());
+    }
+    for (std::size_t i = antes; i < menu->Count(); ++i) classes.push_back(c->ClassName());
+  }
+  FMenu = std::move(menu);
+  FClassesDaAcao = std::move(classes);
+  FModulosMenu = chave;
+  return *FMenu;
+}
+
+std::vector<std::string> DividirLinha(const std::string& ALine) {
+  std::vector<std::string> r;
+  std::string atual;
+  bool tem = false;
+  char aspas = 0;
+  for (std::size_t i = 0; i < ALine.size(); ++i) {
+    char c = ALine[i];
+    if (aspas) {
+      if (c == aspas) {
+        aspas = 0;
+      } else if (c == '\\' && aspas == '"' && i + 1 < ALine.size() && (ALine[i + 1] == '"' || ALine[i + 1] == '\\')) {
+        atual += ALine[++i];
+      } else {
+        atual += c;
+      }
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      aspas = c;
+      tem = true;
+    } else if (c == ' ' || c == '\t') {
+      if (tem) r.push_back(std::move(atual));
+      atual.clear();
+      tem = false;
+    } else {
+      atual += c;
+      tem = true;
+    }
+  }
+  if (aspas) throw fw::Exception("Aspas não fechadas na linha.");
+  if (tem) r.push_back(std::move(atual));
+  return r;
+}
+
+}  // namespace host

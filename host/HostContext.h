@@ -1,0 +1,87 @@
+#pragma once
+// What suite-host keeps between commands: the loaded libraries, the menu, the responders and the
+// progress line. Owned by main, so it is torn down before the libraries' statics.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/kernel/Action.h"
+#include "common/kernel/Dialogs.h"
+#include "common/kernel/Packages.h"
+#include "common/kernel/PerModulo.h"
+#include "common/kernel/Progress.h"
+#include "common/kernel/Transaction.h"
+#include "host/HostCommands.h"
+
+namespace host {
+
+// Answers from --answer in order; then on the terminal when stdin is one; else a clear error.
+class TerminalResponder : public fw::TnRespondedor {
+ public:
+  void SetRespostas(std::vector<std::string> AAnswers) {
+    FRespostas = std::move(AAnswers);
+    FProxima = 0;
+  }
+  int Responder(const fw::TnPergunta& APergunta) override;
+  // The questions of the current command, with answers.
+  std::vector<fw::TnPergunta> Perguntas;
+
+ private:
+  std::vector<std::string> FRespostas;
+  std::size_t FProxima = 0;
+};
+
+// Until the database layer is wired in, runs have no connection: this provider counts the
+// transaction's levels and reports how it ended, so a run still commits or rolls back visibly.
+class SemBancoTransactionProvider : public fw::ITransactionProvider {
+ public:
+  void StartTransaction() override { ++FNivel; }
+  void Commit() override;
+  void RollBack() override;
+  bool InTransaction() override { return FNivel > 0; }
+  int Commits = 0;
+  int RollBacks = 0;
+
+ private:
+  int FNivel = 0;
+  bool FDesfeita = false;
+};
+
+class HostContext {
+ public:
+  HostContext();
+  ~HostContext();
+  static HostContext& Get();
+
+  // Applies the global options (external variables, host mode, internal and test modes, user,
+  // module set, answers) and loads the libraries on first use.
+  void Preparar(const HostOptions& AOptions);
+  // Frees the modules and closes the libraries, newest first.
+  void Encerrar();
+
+  // The menu for the module set: every registered class's GerarPrincAction, in registration order.
+  fw::TnActionList& Menu();
+  const fw::TnPerModulos& Modulos() const { return FModulos; }
+  TerminalResponder& Respondedor() { return FRespondedor; }
+  SemBancoTransactionProvider& Transacoes() { return FTransacoes; }
+  bool Json() const { return FJson; }
+  const std::vector<std::string>& ClassesDaAcao() const { return FClassesDaAcao; }
+
+ private:
+  bool FCarregado = false;
+  fw::TnPacotes FPacotes;
+  std::unique_ptr<fw::TnActionList> FMenu;
+  std::vector<std::string> FClassesDaAcao;  // class that made each menu action
+  std::string FModulosMenu;
+  fw::TnPerModulos FModulos{0};
+  TerminalResponder FRespondedor;
+  SemBancoTransactionProvider FTransacoes;
+  std::unique_ptr<fw::TnObservadorProgresso> FProgresso;
+  bool FJson = false;
+};
+
+// Tokenises a shell line: blanks separate, single and double quotes group, backslash escapes in
+// double quotes. An unclosed quote raises fw::Exception.
+std::vector<std::string> DividirLinha(const std::string& ALine);
+
+}  // namespace host

@@ -1,0 +1,44 @@
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "common/kernel/ModuleManager.h"
+#include "host/HostCommands.h"
+#include "host/HostContext.h"
+
+namespace host {
+namespace {
+
+struct CallArgs {
+  std::string Classe;
+  std::string Metodo;
+  std::string Json = "{}";
+};
+
+void Call(const HostOptions& AOptions, const CallArgs& AArgs) {
+  auto& ctx = HostContext::Get();
+  ctx.Preparar(AOptions);
+  auto pedido = nlohmann::ordered_json::parse(AArgs.Json, nullptr, false);
+  if (pedido.is_discarded()) throw fw::Exception("JSON inválido: " + AArgs.Json);
+  const fw::TnClass& cls = fw::GetClass(AArgs.Classe);
+  if (!cls.FindMetodoWeb(AArgs.Metodo))
+    throw fw::Exception("Método \"" + AArgs.Metodo + "\" não disponível em " + cls.ClassName() + ".");
+  // The web front-end calls the module the framework keeps.
+  fw::TnDataModule* modulo = fw::CriarDM(cls.ClassName());
+  std::string resposta = modulo->ChamarMetodoWeb(AArgs.Metodo, AArgs.Json);
+  auto j = nlohmann::ordered_json::parse(resposta, nullptr, false);
+  if (AOptions.Json && !j.is_discarded()) std::cout << j.dump(2) << "\n";
+  else std::cout << resposta << "\n";
+}
+
+HostCommandRegistrar gCall{{"call", [](CLI::App& AApp, HostOptions& AOptions) {
+                              auto args = std::make_shared<CallArgs>();
+                              auto* sub = AApp.add_subcommand("call", "calls a web entry point of a module");
+                              sub->add_option("class", args->Classe, "module class name")->required();
+                              sub->add_option("method", args->Metodo, "method name")->required();
+                              sub->add_option("json", args->Json, "the request's parameters as JSON text");
+                              sub->callback([&AOptions, args] { RunCommand([&] { Call(AOptions, *args); }); });
+                            }}};
+
+}  // namespace
+}  // namespace host
