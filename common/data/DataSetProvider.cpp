@@ -105,7 +105,9 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   if (db::Trim(CommandText).empty()) throw EUsageError("O provedor de \"" + ADataSet.Name() + "\" não tem comando SQL");
   TnDMConexao& con = Con();
   std::string sql = FWhere.empty() ? CommandText : ComandoComWhere(CommandText, FWhere);
-  bool demand = ModoFetch == TnModoFetch::nmfDemanda;
+  // Inside a caller's transaction a cursor kept open could outlive it: fetch everything then.
+  bool demand = ModoFetch == TnModoFetch::nmfDemanda && !con.InTransaction();
+  FDemand = demand;
   std::optional<TTransacao> ro;
   if (!demand) ro.emplace(con, true);
 
@@ -151,7 +153,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
 }
 
 void TnDataSetProvider::LoadPacket(TnClientDataSet& ADataSet, bool AAppend) {
-  bool demand = ModoFetch == TnModoFetch::nmfDemanda;
+  bool demand = FDemand;
   size_t limit = demand ? static_cast<size_t>(std::max(1, PacketRecords)) : SIZE_MAX;
   bool blobsLater = !FBlobColumns.empty();
   int nf = ADataSet.FieldCount();

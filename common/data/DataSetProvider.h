@@ -88,6 +88,7 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   std::vector<std::string> FCatalogueKey;
   bool FCatalogueKeyRead = false;
   int FLastPrepared = 0;
+  bool FDemand = false;  // this load fetches in packets
 };
 
 // The value of a field in the provider's change record (new value, else old).
