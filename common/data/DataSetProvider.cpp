@@ -106,7 +106,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   TnDMConexao& con = Con();
   std::string sql = FWhere.empty() ? CommandText : ComandoComWhere(CommandText, FWhere);
   // Inside a caller's transaction a cursor kept open could outlive it: fetch everything then.
-  bool demand = ModoFetch == TnModoFetch::nmfDemanda && !con.InTransaction();
+  bool demand = ModoFetch == nmfDemanda && !con.InTransaction();
   FDemand = demand;
   std::optional<TTransacao> ro;
   if (!demand) ro.emplace(con, true);

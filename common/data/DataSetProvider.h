@@ -9,6 +9,7 @@
 
 #include "common/data/ClientDataSet.h"
 #include "common/db/DbTypes.h"
+#include "common/kernel/DataModule.h"  // TnModoFetch
 
 namespace fw {
 
@@ -18,8 +19,6 @@ namespace db {
 class TDbStatement;
 class TDbCursor;
 }  // namespace db
-
-enum class TnModoFetch { nmfDesconhecido = 0, nmfNormal = 1, nmfDemanda = 2 };
 
 // What a reconcile-error handler decides for a record that failed to be written.
 enum class TnReconcileAction { raSkip, raCancel, raAbort };
@@ -35,7 +34,7 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   std::string ChavePrimaria;
   // The table written; empty: the command's table.
   std::string TabelaAtualizacao;
-  TnModoFetch ModoFetch = TnModoFetch::nmfNormal;
+  TnModoFetch ModoFetch = nmfNormal;
   int PacketRecords = 100;  // rows per packet on demand
   bool BlobsSobDemanda = false;
   // The connection; nullptr: the working connection at each call.

@@ -197,7 +197,7 @@ TEST_P(ProviderTest, RefreshRecordReadsTheRowAgain) {
 TEST_P(ProviderTest, RowsOnDemandComeInPackets) {
   for (int s = 6; s <= 23; ++s)
     ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ) VALUES (2, :S)", {Variant(s)});
-  Provider.ModoFetch = TnModoFetch::nmfDemanda;
+  Provider.ModoFetch = nmfDemanda;
   Provider.PacketRecords = 5;
   Ds.Open();
   EXPECT_EQ(Ds.RecordCount(), 5);
