@@ -223,6 +223,7 @@ std::vector<int> TnDataSetProvider::KeyIndexes(TnClientDataSet& ADataSet) {
   for (const auto& f : ADataSet.FieldList())
     if (f->ProviderFlags & pfInKey) keys.push_back(f->Index());
   if (!keys.empty()) return keys;
+  if (db::Trim(CommandText).empty() || (!Conexao && !TemConexaoPrincipal())) return keys;
   for (const std::string& col : CataloguePrimaryKey()) {
     TnField* f = nullptr;
     for (const auto& g : ADataSet.FieldList())
