@@ -82,7 +82,14 @@ void Responder(QMessageBox* ABox, const TnDialogo& ADialogo, const std::map<QAbs
     textos << b->text();
     if (!resposta.isEmpty() && b->text() == resposta) alvo = b;
   }
-  if (!alvo) alvo = ABox->escapeButton();
+  if (!alvo) {
+    // What the escape key would press: a refusing button, or the only one.
+    for (const auto& b : ABox->buttons()) {
+      auto papel = ABox->buttonRole(b);
+      if (!alvo && (papel == QMessageBox::RejectRole || papel == QMessageBox::NoRole)) alvo = b;
+    }
+    if (!alvo && ABox->buttons().size() == 1) alvo = ABox->buttons().first();
+  }
   QFile f(r->Arquivo);
   if (f.open(QIODevice::Append | QIODevice::Text)) {
     QString linha = QStringList{NomeTipo(ADialogo.Tipo), Escapar(ABox->windowTitle()), Escapar(ABox->text()),

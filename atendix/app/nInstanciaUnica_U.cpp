@@ -12,7 +12,10 @@ namespace {
 
 QString NomeServidor(const QString& ATitulo) {
   QByteArray h = QCryptographicHash::hash(ATitulo.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
-  return QString("atendix-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(h));
+  QString nome = QString("atendix-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(h));
+  // The user's own runtime folder when there is one; otherwise the temporary folder.
+  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return dir.startsWith('/') ? dir + "/" + nome : nome;
 }
 
 bool AvisarExistente(const QString& ANome) {
@@ -31,7 +34,8 @@ bool TnInstanciaUnica::AchouProcessoJaExistente(const QString& ANomeWindow) {
   if (ANomeWindow.isEmpty()) return false;
   const QString nome = NomeServidor(ANomeWindow);
   FServidor = new QLocalServer();
-  FServidor->setSocketOptions(QLocalServer::UserAccessOption);
+  // No socket options: with them the socket is put in place by a rename, which would take the
+  // name from a window that already holds it.
   if (!FServidor->listen(nome)) {
     if (AvisarExistente(nome)) {
       delete FServidor;
