@@ -234,6 +234,8 @@ TnProcesso::TnProcesso(const TnPasta& APasta, const std::vector<std::string>& AA
   env.erase("QTWEBENGINE_CHROMIUM_FLAGS");
   env["PATH"] = (APasta.Dir / "bin").string() + ":" + env["PATH"];
   env["ATENDIX_DESATIVAR_GPU"] = "1";
+  // Windows are one per title and user session: each test folder is a session of its own.
+  env["XDG_RUNTIME_DIR"] = APasta.Dir.string();
   env["ATENDIX_TESTE_DIALOGOS"] = APasta.ArquivoDialogos().string();
   env["ATENDIX_TESTE_RESPOSTAS"] = ARespostas;
   std::vector<std::string> envs;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "GuiSuporte.h"
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("ATENDIX_DESATIVAR_GPU", "1", 1);
+  // A session of its own, so windows of tests running side by side never meet.
+  char sessao[] = "/tmp/atendix-sessao-XXXXXX";
+  if (!::mkdtemp(sessao)) return 1;
+  setenv("XDG_RUNTIME_DIR", sessao, 1);
   atendix::TnMotorNavegador::PrepararAmbiente();
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   int r;
@@ -37,5 +43,7 @@ int main(int argc, char** argv) {
   }
   ::kill(xvfb, SIGTERM);
   ::waitpid(xvfb, nullptr, 0);
+  std::error_code ec;
+  std::filesystem::remove_all(sessao, ec);
   return r;
 }
