@@ -184,15 +184,7 @@ fw::TnActionList& HostContext::Menu() {
   auto menu = std::make_unique<fw::TnActionList>();
   std::vector<std::string> classes;
   fw::TNotifyEvent executar = [](fw::TnAction&) {};
-  for (const fw::TnClass* c : fw::ClassesRegistradas()) {
-    std::size_t antes = menu->Count();
-    try {
-      c->GerarPrincAction(*menu, executar, FModulos);
-    } catch (const std::exception& e) {
-      throw fw::Exception("Erro ao gerar a ação de " + c->ClassName() + ": " + e.what());
-    }
-    for (std::size_t i = antes; i < menu->Count(); ++i) classes.push_back(c->ClassName());
-  }
+  fw::GerarActions(*menu, executar, FModulos, &classes);
   FMenu = std::move(menu);
   FClassesDaAcao = std::move(classes);
   FModulosMenu = chave;

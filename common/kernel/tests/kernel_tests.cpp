@@ -575,3 +575,37 @@ TEST(Progress, GuardClosesAndHistoryIsRecorded) {
   ProgressoDestruir(&dono);
   EXPECT_EQ(UltimoProgresso(&dono), nullptr);
 }
+
+TEST(Actions, GerarActionsRunsEveryClassAndTheHook) {
+  SetOnGerarPrincActionMods([](TnActionList& AList) {
+    TnAction* a = AList.NovaAction();
+    a->Name = "npmnVev_actDireitoSomente";
+    a->Tag = ntdSomenteDireito;
+  });
+  TnActionList lista;
+  std::vector<std::string> classes;
+  GerarActions(lista, {}, {0}, &classes);
+  ASSERT_EQ(lista.Count(), classes.size());
+  ASSERT_GE(lista.Count(), 4u);
+  EXPECT_EQ(lista.Actions(0)->Name, "actTnTstDMBase");
+  EXPECT_EQ(classes[0], "TnTstDMBase");
+  EXPECT_EQ(lista.Actions(lista.Count() - 1)->Tag, ntdSomenteDireito);
+  EXPECT_EQ(classes.back(), "");
+  SetOnGerarPrincActionMods(nullptr);
+
+  struct Quebrada : TnTstDMBase::TClass {
+    Quebrada() { InitClass("TnTstQuebrada", nullptr, false); }
+    TnDMPtr<> NewInstance() const override { return nullptr; }
+    void GerarPrincAction(TnActionList&, const TNotifyEvent&, const TnPerModulos&) const override {
+      throw Exception("sem categoria");
+    }
+  } quebrada;
+  TnUnitRegistrar reg{&quebrada};
+  TnActionList outra;
+  try {
+    GerarActions(outra, {}, {0});
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Erro ao gerar a ação de TnTstQuebrada: sem categoria");
+  }
+}
