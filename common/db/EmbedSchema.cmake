@@ -1,0 +1,17 @@
+# Writes a C++ source holding the schema files, so that the library carries its schema.
+# -DSCHEMA_DIR=... -DOUT=...
+file(GLOB main RELATIVE ${SCHEMA_DIR} ${SCHEMA_DIR}/*.sql)
+file(GLOB demo RELATIVE ${SCHEMA_DIR} ${SCHEMA_DIR}/demo/*.sql)
+list(SORT main)
+list(SORT demo)
+set(body "")
+foreach(f IN LISTS main demo)
+  file(READ ${SCHEMA_DIR}/${f} text)
+  set(isDemo false)
+  if(f MATCHES "^demo/")
+    set(isDemo true)
+  endif()
+  string(APPEND body "      {\"${f}\", ${isDemo}, R\"SCHEMA_(${text})SCHEMA_\"},\n")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from schema/ at build time.\n#include \"common/db/Schema.h\"\n\nnamespace fw {\n\nconst std::vector<TArquivoSchema>& ArquivosSchema() {\n  static const std::vector<TArquivoSchema> files{\n${body}  };\n  return files;\n}\n\n}  // namespace fw\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

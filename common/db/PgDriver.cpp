@@ -1,0 +1,451 @@
+// PostgreSQL through libpq. Results come in binary when every column type is one we decode,
+// in text otherwise; parameters go as text (types inferred by the server), blobs as binary.
+#include <libpq-fe.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "common/core/Exceptions.h"
+#include "common/db/DriverPrivate.h"
+
+namespace fw::db {
+namespace {
+
+enum : Oid {
+  kBool = 16,
+  kBytea = 17,
+  kName = 19,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kText = 25,
+  kOid = 26,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kUnknown = 705,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTime = 1083,
+  kTimestamp = 1114,
+  kNumeric = 1700,
+};
+
+bool BinaryDecodable(Oid AType) {
+  switch (AType) {
+    case kBool: case kBytea: case kName: case kInt8: case kInt2: case kInt4: case kText: case kOid:
+    case kFloat4: case kFloat8: case kBpchar: case kVarchar: case kDate: case kTime: case kTimestamp:
+    case kNumeric:
+      return true;
+    default: return false;
+  }
+}
+
+TFieldType FieldTypeOf(Oid AType, int AScale) {
+  switch (AType) {
+    case kBool: return TFieldType::ftBoolean;
+    case kBytea: return TFieldType::ftBlob;
+    case kInt2: return TFieldType::ftSmallint;
+    case kInt4: case kOid: return TFieldType::ftInteger;
+    case kInt8: return TFieldType::ftLargeint;
+    case kFloat4: case kFloat8: return TFieldType::ftFloat;
+    case kNumeric: return AScale > 0 ? TFieldType::ftFMTBcd : TFieldType::ftFMTBcd;
+    case kBpchar: return TFieldType::ftFixedChar;
+    case kVarchar: case kName: case kUnknown: return TFieldType::ftString;
+    case kText: return TFieldType::ftMemo;
+    case kDate: return TFieldType::ftDate;
+    case kTime: return TFieldType::ftTime;
+    case kTimestamp: return TFieldType::ftDateTime;
+    default: return TFieldType::ftString;
+  }
+}
+
+uint16_t Be16(const char* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return ntohs(v);
+}
+uint32_t Be32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return ntohl(v);
+}
+uint64_t Be64(const char* p) { return (static_cast<uint64_t>(Be32(p)) << 32) | Be32(p + 4); }
+
+// NUMERIC in binary: digits of base 10000 with a weight, a sign and the display scale.
+Decimal DecodeNumeric(const char* p, int len, const std::string& ASql) {
+  int ndigits = static_cast<int16_t>(Be16(p));
+  int weight = static_cast<int16_t>(Be16(p + 2));
+  uint16_t sign = Be16(p + 4);
+  int dscale = static_cast<int16_t>(Be16(p + 6));
+  if (sign == 0xC000) throw EConvertError("Valor numérico NaN não é suportado");
+  if (dscale > Decimal::MaxScale) throw EConvertError("Escala numérica acima de 18: " + ASql);
+  // unscaled = sum(d_i * 10000^(weight - i)) * 10^dscale
+  __int128 acc = 0;
+  int lastPow = weight;  // power of 10000 of the accumulator's unit
+  for (int i = 0; i < ndigits; ++i) {
+    acc = acc * 10000 + Be16(p + 8 + 2 * i);
+    lastPow = weight - i;
+  }
+  if (ndigits == 0) lastPow = 0;
+  // acc is in units of 10000^lastPow; bring to units of 10^-dscale.
+  int exp10 = lastPow * 4 + dscale;
+  while (exp10 > 0) {
+    acc *= 10;
+    --exp10;
+  }
+  while (exp10 < 0) {
+    acc /= 10;
+    ++exp10;
+  }
+  const __int128 limit = static_cast<__int128>(999999999999999999LL);
+  if (acc > limit) throw EConvertError("Valor numérico com mais de 18 dígitos: " + ASql);
+  int64_t v = static_cast<int64_t>(acc);
+  (void)len;
+  return Decimal(sign == 0x4000 ? -v : v, dscale);
+}
+
+std::string HexDecode(const char* p, size_t len) {
+  std::string out;
+  if (len >= 2 && p[0] == '\\' && p[1] == 'x') {
+    out.reserve((len - 2) / 2);
+    auto nib = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (size_t i = 2; i + 1 < len; i += 2) out += static_cast<char>(nib(p[i]) << 4 | nib(p[i + 1]));
+  } else {
+    out.assign(p, len);
+  }
+  return out;
+}
+
+class TPgConnection;
+
+// Column decoding shared by prepared and direct results.
+struct TPgColumns {
+  std::vector<TColumnInfo> Infos;
+  std::vector<Oid> Types;
+  void Describe(const PGresult* AResult) {
+    int n = PQnfields(AResult);
+    Infos.resize(static_cast<size_t>(n));
+    Types.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      Oid t = PQftype(AResult, i);
+      int mod = PQfmod(AResult, i);
+      TColumnInfo& c = Infos[static_cast<size_t>(i)];
+      c.Name = PQfname(AResult, i);
+      int scale = 0, size = 0;
+      if (t == kNumeric && mod >= 4) {
+        size = ((mod - 4) >> 16) & 0xffff;
+        scale = (mod - 4) & 0xffff;
+      } else if ((t == kVarchar || t == kBpchar) && mod >= 4) {
+        size = mod - 4;
+      }
+      c.Type = FieldTypeOf(t, scale);
+      c.Scale = scale;
+      c.Size = size;
+      Types[static_cast<size_t>(i)] = t;
+    }
+  }
+  bool AllBinary() const {
+    for (Oid t : Types)
+      if (!BinaryDecodable(t)) return false;
+    return true;
+  }
+};
+
+void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary, Variant& AOut,
+                 const std::string& ASql) {
+  if (PQgetisnull(R, ARow, ACol)) {
+    AOut = Variant();
+    return;
+  }
+  const char* p = PQgetvalue(R, ARow, ACol);
+  int len = PQgetlength(R, ARow, ACol);
+  if (ABinary) {
+    switch (AType) {
+      case kBool: AOut = Variant(*p != 0); return;
+      case kInt2: AOut = Variant(static_cast<int64_t>(static_cast<int16_t>(Be16(p)))); return;
+      case kInt4: AOut = Variant(static_cast<int64_t>(static_cast<int32_t>(Be32(p)))); return;
+      case kOid: AOut = Variant(static_cast<int64_t>(Be32(p))); return;
+      case kInt8: AOut = Variant(static_cast<int64_t>(Be64(p))); return;
+      case kFloat4: {
+        uint32_t u = Be32(p);
+        float f;
+        std::memcpy(&f, &u, 4);
+        AOut = Variant(static_cast<double>(f));
+        return;
+      }
+      case kFloat8: {
+        uint64_t u = Be64(p);
+        double d;
+        std::memcpy(&d, &u, 8);
+        AOut = Variant(d);
+        return;
+      }
+      case kNumeric: AOut = Variant(DecodeNumeric(p, len, ASql)); return;
+      case kDate:
+        AOut = Variant::DateValue(TDateTime::FromDays(static_cast<int32_t>(Be32(p)) + kPgDateOffset));
+        return;
+      case kTime: AOut = Variant(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)))); return;
+      case kTimestamp:
+        AOut = Variant(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)) + kPgDateOffset * TDateTime::MicrosPerDay));
+        return;
+      case kBytea: AOut = Variant(Blob{std::string(p, static_cast<size_t>(len))}); return;
+      case kBpchar: {
+        size_t n = static_cast<size_t>(len);
+        while (n > 0 && p[n - 1] == ' ') --n;
+        AOut = Variant(std::string_view(p, n));
+        return;
+      }
+      default: AOut = Variant(std::string_view(p, static_cast<size_t>(len))); return;
+    }
+  }
+  std::string_view s(p, static_cast<size_t>(len));
+  switch (AType) {
+    case kBool: AOut = Variant(s == "t"); return;
+    case kInt2: case kInt4: case kInt8: case kOid: AOut = Variant(Variant(s).AsInt64()); return;
+    case kFloat4: case kFloat8: AOut = Variant(Variant(s).AsDouble()); return;
+    case kNumeric: AOut = Variant(Decimal::Parse(s)); return;
+    case kDate: AOut = Variant::DateValue(Variant(s).AsDateTime()); return;
+    case kTimestamp: AOut = Variant(Variant(s).AsDateTime()); return;
+    case kTime: {
+      TDateTime t;
+      if (TryParseIso("1899-12-30 " + std::string(s), t)) AOut = Variant(t);
+      else AOut = Variant(s);
+      return;
+    }
+    case kBytea: AOut = Variant(Blob{HexDecode(p, s.size())}); return;
+    case kBpchar: {
+      while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+      AOut = Variant(s);
+      return;
+    }
+    default: AOut = Variant(s); return;
+  }
+}
+
+// A whole result held by libpq, read row by row.
+class TPgCursor final : public TDbCursor {
+ public:
+  TPgCursor(PGresult* AResult, bool ABinary, std::string ASql) : FResult(AResult), FBinary(ABinary), FSql(std::move(ASql)) {
+    FCols.Describe(AResult);
+    FColumns = FCols.Infos;
+    FRow.resize(FColumns.size());
+    FRows = PQntuples(AResult);
+  }
+  ~TPgCursor() override {
+    if (FResult) PQclear(FResult);
+  }
+  bool Next() override {
+    if (FCurrent + 1 >= FRows) {
+      if (FResult) {
+        PQclear(FResult);
+        FResult = nullptr;
+      }
+      FCurrent = FRows;
+      return false;
+    }
+    ++FCurrent;
+    for (size_t c = 0; c < FColumns.size(); ++c)
+      DecodeValue(FResult, FCurrent, static_cast<int>(c), FCols.Types[c], FBinary, FRow[c], FSql);
+    return true;
+  }
+
+ private:
+  PGresult* FResult;
+  bool FBinary;
+  std::string FSql;
+  TPgColumns FCols;
+  int FRows = 0;
+  int FCurrent = -1;
+};
+
+class TPgConnection final : public TDbConnection {
+ public:
+  TPgConnection(PGconn* AConn, const TConnectParams& AParams) : FConn(AConn) {
+    FParams = AParams;
+    FDialect = &DialectOf(tcPostgreSQL);
+  }
+  ~TPgConnection() override { PQfinish(FConn); }
+  TTipoCon Kind() const override { return tcPostgreSQL; }
+  bool Connected() const override { return PQstatus(FConn) == CONNECTION_OK; }
+
+  std::unique_ptr<TDbStatement> Prepare(std::string_view ASql) override;
+
+  int64_t ExecuteDirect(std::string_view ASql) override {
+    std::string sql(ASql);
+    PGresult* r = PQexec(FConn, sql.c_str());
+    Check(r, sql);
+    int64_t n = Affected(r);
+    PQclear(r);
+    return n;
+  }
+
+  void StartTransaction(bool AReadOnly) override {
+    if (FInTx) throw EUsageError("Já existe uma transação aberta nesta conexão");
+    ExecuteDirect(AReadOnly ? "BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED");
+    FInTx = true;
+  }
+  void Commit() override {
+    if (!FInTx) throw EUsageError("Nenhuma transação aberta para confirmar");
+    FInTx = false;
+    if (PQtransactionStatus(FConn) == PQTRANS_INERROR) {
+      // The server would answer ROLLBACK to COMMIT: say so instead of reporting success.
+      ExecuteDirect("ROLLBACK");
+      throw EDatabaseError("A transação foi desfeita por um erro anterior e não pôde ser confirmada", 0, "25P02",
+                           "COMMIT");
+    }
+    ExecuteDirect("COMMIT");
+  }
+  void Rollback() override {
+    if (!FInTx) return;
+    FInTx = false;
+    if (PQstatus(FConn) != CONNECTION_OK) return;
+    ExecuteDirect("ROLLBACK");
+  }
+  bool InTransaction() const override { return FInTx; }
+
+  PGconn* Raw() { return FConn; }
+  std::string NextStatementName() { return "s" + std::to_string(++FStatementCounter); }
+
+  // Throws when the result is an error; clears it first.
+  void Check(PGresult* R, const std::string& ASql) {
+    ExecStatusType st = R ? PQresultStatus(R) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
+    std::string state = R && PQresultErrorField(R, PG_DIAG_SQLSTATE) ? PQresultErrorField(R, PG_DIAG_SQLSTATE) : "";
+    std::string msg = R && PQresultErrorMessage(R)[0] ? PQresultErrorMessage(R) : PQerrorMessage(FConn);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    if (R) PQclear(R);
+    bool lost = PQstatus(FConn) != CONNECTION_OK || state.rfind("08", 0) == 0 || state == "57P01";
+    if (lost) FInTx = false;
+    ThrowEngineError(msg, 0, state, ASql, state == "23505", state == "23503", state == "40P01" || state == "40001",
+                     lost);
+  }
+  static int64_t Affected(PGresult* R) {
+    const char* t = PQcmdTuples(R);
+    return t && *t ? std::atoll(t) : 0;
+  }
+
+ private:
+  PGconn* FConn;
+  bool FInTx = false;
+  int64_t FStatementCounter = 0;
+};
+
+class TPgStatement final : public TDbStatement {
+ public:
+  TPgStatement(TPgConnection& AConn, std::string_view ASql) : FConn(AConn) {
+    FSourceSql = std::string(ASql);
+    FParsed = ParseNamedParams(ASql, tcPostgreSQL);
+    FValues.resize(FParsed.Names.size());
+  }
+  ~TPgStatement() override {
+    if (FPrepared && FConn.Connected()) {
+      std::string sql = "DEALLOCATE " + FName;
+      PGresult* r = PQexec(FConn.Raw(), sql.c_str());
+      PQclear(r);
+    }
+  }
+
+  int64_t Execute() override {
+    PGresult* r = Run(0);
+    int64_t n = TPgConnection::Affected(r);
+    PQclear(r);
+    return n;
+  }
+  std::unique_ptr<TDbCursor> Open() override {
+    bool binary = FCols.AllBinary();
+    PGresult* r = Run(binary ? 1 : 0);
+    return std::make_unique<TPgCursor>(r, binary, FSourceSql);
+  }
+
+ private:
+  void PrepareOnce() {
+    if (FPrepared) return;
+    FName = FConn.NextStatementName();
+    size_t n = FParsed.Occurrences.size();
+    PGresult* r = PQprepare(FConn.Raw(), FName.c_str(), FParsed.Sql.c_str(), static_cast<int>(n), nullptr);
+    FConn.Check(r, FSourceSql);
+    PQclear(r);
+    r = PQdescribePrepared(FConn.Raw(), FName.c_str());
+    FConn.Check(r, FSourceSql);
+    FCols.Describe(r);
+    FParamTypes.resize(n);
+    for (size_t i = 0; i < n; ++i) FParamTypes[i] = PQparamtype(r, static_cast<int>(i));
+    PQclear(r);
+    FPrepared = true;
+  }
+
+  PGresult* Run(int AResultFormat) {
+    PrepareOnce();
+    size_t n = FParsed.Occurrences.size();
+    FText.resize(n);
+    FPtrs.resize(n);
+    FLens.resize(n);
+    FFormats.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const Variant& v = FValues[static_cast<size_t>(FParsed.Occurrences[i])];
+      FFormats[i] = 0;
+      FLens[i] = 0;
+      switch (v.Kind()) {
+        case TVarKind::Null: FPtrs[i] = nullptr; continue;
+        case TVarKind::Text:
+          FPtrs[i] = v.BlobBytes().c_str();
+          FLens[i] = static_cast<int>(v.BlobBytes().size());
+          continue;
+        case TVarKind::Blob:
+          if (FParamTypes[i] == kBytea) {
+            FPtrs[i] = v.BlobBytes().data();
+            FLens[i] = static_cast<int>(v.BlobBytes().size());
+            FFormats[i] = 1;
+          } else {
+            FText[i] = v.BlobBytes();
+            FPtrs[i] = FText[i].c_str();
+          }
+          continue;
+        case TVarKind::Boolean: FText[i] = v.AsBoolean() ? "true" : "false"; break;
+        case TVarKind::DateTime: FText[i] = v.AsDateTime().IsoDateTime(); break;
+        default: FText[i] = v.AsString(); break;
+      }
+      FPtrs[i] = FText[i].c_str();
+    }
+    PGresult* r = PQexecPrepared(FConn.Raw(), FName.c_str(), static_cast<int>(n), n ? FPtrs.data() : nullptr,
+                                 n ? FLens.data() : nullptr, n ? FFormats.data() : nullptr, AResultFormat);
+    FConn.Check(r, FSourceSql);
+    return r;
+  }
+
+  TPgConnection& FConn;
+  bool FPrepared = false;
+  std::string FName;
+  TPgColumns FCols;
+  std::vector<Oid> FParamTypes;
+  std::vector<std::string> FText;
+  std::vector<const char*> FPtrs;
+  std::vector<int> FLens;
+  std::vector<int> FFormats;
+};
+
+std::unique_ptr<TDbStatement> TPgConnection::Prepare(std::string_view ASql) {
+  return std::make_unique<TPgStatement>(*this, ASql);
+}
+
+}  // namespace
+
+std::unique_ptr<TDbConnection> ConnectPostgres(const TConnectParams& AParams) {
+  PGconn* c = PQconnectdb(AParams.ConnInfo.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string msg = PQerrorMessage(c);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    PQfinish(c);
+    throw EConnectionLost("Não foi possível conectar ao PostgreSQL: " + msg, 0, "08001", "CONNECT");
+  }
+  PQsetClientEncoding(c, "UTF8");
+  TConnectParams params = AParams;
+  params.Kind = tcPostgreSQL;
+  auto conn = std::make_unique<TPgConnection>(c, params);
+  conn->ExecuteDirect("SET DateStyle TO ISO, YMD; SET IntervalStyle TO iso_8601");
+  return conn;
+}
+
+}  // namespace fw::db

@@ -1,0 +1,211 @@
+#include "common/db/nDMConexao.h"
+
+#include "common/core/Exceptions.h"
+#include "common/db/nSQLDataSet.h"
+
+namespace fw {
+namespace {
+
+std::unique_ptr<TnDMConexao>& MainSlot() {
+  static std::unique_ptr<TnDMConexao> main;
+  return main;
+}
+
+[[noreturn]] void ThrowDoomed(const char* AStatement) {
+  throw EDatabaseError("A transação foi desfeita por um erro anterior; nada foi gravado", 0, "25P02", AStatement);
+}
+
+}  // namespace
+
+TnDMConexao::TnDMConexao(std::unique_ptr<db::TDbConnection> AConnection) : FConnection(std::move(AConnection)) {
+  if (!FConnection) throw EUsageError("Conexão vazia");
+}
+
+std::unique_ptr<TnDMConexao> TnDMConexao::Abrir(const db::TConnectParams& AParams) {
+  return std::make_unique<TnDMConexao>(db::Connect(AParams));
+}
+
+TnDMConexao::~TnDMConexao() {
+  try {
+    if (FConnection && FConnection->InTransaction()) FConnection->Rollback();
+  } catch (...) {
+  }
+}
+
+void TnDMConexao::CheckId(int AId) const {
+  if (AId != 1) throw EUsageError("Transação " + std::to_string(AId) + " não existe: a conexão usa somente a 1");
+}
+
+void TnDMConexao::CheckUsable() const {
+  if (FDoomed) ThrowDoomed("");
+}
+
+void TnDMConexao::StartTransaction(int AId, bool, bool) {
+  CheckId(AId);
+  if (FDepth == 0) {
+    FConnection->StartTransaction(false);
+    FReadOnly = false;
+    FDoomed = false;
+    FDepth = 1;
+    return;
+  }
+  CheckUsable();
+  if (FReadOnly) {
+    // A write inside a read-only load: the read-only transaction has nothing to keep, so it
+    // becomes a read-write one that the outermost level ends.
+    FConnection->Commit();
+    FConnection->StartTransaction(false);
+    FReadOnly = false;
+  }
+  ++FDepth;
+}
+
+void TnDMConexao::StartTransactionRO(int AId) {
+  CheckId(AId);
+  if (FDepth == 0) {
+    FConnection->StartTransaction(true);
+    FReadOnly = true;
+    FDoomed = false;
+    FDepth = 1;
+    return;
+  }
+  CheckUsable();
+  ++FDepth;
+}
+
+void TnDMConexao::Commit(int AId) {
+  CheckId(AId);
+  if (FDepth == 0) throw EUsageError("Nenhuma transação aberta para confirmar");
+  if (--FDepth > 0) return;
+  if (FDoomed) {
+    FDoomed = false;
+    ThrowDoomed("COMMIT");
+  }
+  FConnection->Commit();
+}
+
+void TnDMConexao::CommitRO(int AId) { Commit(AId); }
+
+void TnDMConexao::RollBack(int AId) {
+  CheckId(AId);
+  if (FDepth == 0) return;
+  --FDepth;
+  bool wasDoomed = FDoomed;
+  FDoomed = FDepth > 0;
+  if (!wasDoomed) FConnection->Rollback();
+}
+
+void TnDMConexao::RollBackRO(int AId) { RollBack(AId); }
+
+bool TnDMConexao::InTransaction(int AId) const { return AId == 1 && FDepth > 0; }
+
+void TnDMConexao::ForceCommitStartTransaction(int AId) {
+  CheckId(AId);
+  if (FDepth == 0) throw EUsageError("Nenhuma transação aberta para confirmar");
+  CheckUsable();
+  FConnection->Commit();
+  FConnection->StartTransaction(FReadOnly);
+}
+
+void TnDMConexao::Reconectar(int) {
+  db::TConnectParams params = FConnection->Params();
+  try {
+    if (FConnection->InTransaction()) FConnection->Rollback();
+  } catch (...) {
+  }
+  FConnection.reset();
+  FDepth = 0;
+  FDoomed = false;
+  FConnection = db::Connect(params);
+}
+
+std::unique_ptr<db::TDbStatement> TnDMConexao::Prepare(std::string_view ASql) {
+  CheckUsable();
+  return FConnection->Prepare(Dialeto().TranslateEscapes(ASql));
+}
+
+int64_t TnDMConexao::ExecuteDirect(std::string_view ASql) {
+  CheckUsable();
+  return FConnection->ExecuteDirect(Dialeto().TranslateEscapes(ASql));
+}
+
+std::unique_ptr<TnSQLDataSet> TnDMConexao::ExecuteQuery(std::string_view ASql) {
+  auto ds = std::make_unique<TnSQLDataSet>(*this, std::string(ASql));
+  ds->Open();
+  return ds;
+}
+
+TnDMConexao& nDMConexao() {
+  auto& main = MainSlot();
+  if (!main) throw EUsageError("Nenhuma conexão com o banco de dados está aberta");
+  return *main;
+}
+
+bool TemConexaoPrincipal() { return MainSlot() != nullptr; }
+
+std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao) {
+  auto previous = std::move(MainSlot());
+  MainSlot() = std::move(AConexao);
+  return previous;
+}
+
+TTransacao::TTransacao(TnDMConexao& AConexao, bool AReadOnly) : FConexao(AConexao), FReadOnly(AReadOnly) {
+  if (AReadOnly)
+    FConexao.StartTransactionRO(1);
+  else
+    FConexao.StartTransaction(1, true, false);
+}
+
+TTransacao::~TTransacao() {
+  if (!FOpen) return;
+  try {
+    FConexao.RollBack(1);
+  } catch (...) {
+  }
+}
+
+void TTransacao::Commit() {
+  if (!FOpen) throw EUsageError("Transação já concluída");
+  FOpen = false;
+  if (FReadOnly)
+    FConexao.CommitRO(1);
+  else
+    FConexao.Commit(1);
+}
+
+TSavepoint::TSavepoint(TnDMConexao& AConexao) : FConexao(AConexao) {
+  if (!AConexao.InTransaction()) return;
+  AConexao.CheckUsable();
+  FName = "SP_NSQL_" + std::to_string(++AConexao.FSavepointSeq);
+  AConexao.Connection().Savepoint(FName);
+  FActive = true;
+}
+
+TSavepoint::~TSavepoint() {
+  if (!FActive) return;
+  try {
+    Rollback();
+  } catch (...) {
+  }
+}
+
+void TSavepoint::Release() {
+  if (!FActive) return;
+  FActive = false;
+  FConexao.Connection().ReleaseSavepoint(FName);
+}
+
+void TSavepoint::Rollback() {
+  if (!FActive) return;
+  FActive = false;
+  FConexao.Connection().RollbackToSavepoint(FName);
+  FConexao.Connection().ReleaseSavepoint(FName);
+}
+
+void ExecutarComSavepoint(TnDMConexao& AConexao, const std::function<void()>& AWork) {
+  TSavepoint sp(AConexao);
+  AWork();
+  sp.Release();
+}
+
+}  // namespace fw

@@ -1,0 +1,109 @@
+#pragma once
+// The framework's connection module: the one working connection to the application database,
+// owner of transaction id 1. Transactions nest: an inner start joins the open one, only the
+// outermost commit commits, a rollback at any depth undoes the whole transaction.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/core/Variant.h"
+#include "common/db/Driver.h"
+
+namespace fw {
+
+class TnSQLDataSet;
+
+class TnDMConexao {
+ public:
+  explicit TnDMConexao(std::unique_ptr<db::TDbConnection> AConnection);
+  // Opens a connection of the kind the parameters say.
+  static std::unique_ptr<TnDMConexao> Abrir(const db::TConnectParams& AParams);
+  ~TnDMConexao();  // an open transaction is rolled back
+  TnDMConexao(const TnDMConexao&) = delete;
+  TnDMConexao& operator=(const TnDMConexao&) = delete;
+
+  db::TDbConnection& Connection() { return *FConnection; }
+  TTipoCon TipoCon() const { return FConnection->Kind(); }
+  const db::TDialect& Dialeto() const { return FConnection->Dialect(); }
+
+  // Read-write transaction; the two flags of the framework's signature are kept for callers.
+  void StartTransaction(int AId, bool AReadWrite = true, bool AFlag = false);
+  void StartTransactionRO(int AId);
+  void Commit(int AId);
+  void CommitRO(int AId);
+  // Ends the transaction at any depth, read-only ones standing alone included; a no-op when none is open.
+  void RollBack(int AId);
+  void RollBackRO(int AId);
+  bool InTransaction(int AId = 1) const;
+  // Commits the work so far and at once opens a new transaction of the same kind, at the same depth.
+  void ForceCommitStartTransaction(int AId);
+  int TransactionDepth() const { return FDepth; }
+  bool TransactionReadOnly() const { return FDepth > 0 && FReadOnly; }
+  // Closes and reopens the connection; an open transaction is lost (rolled back).
+  void Reconectar(int ATentativas = 1);
+
+  // Prepares SQL with the framework's escapes translated; refused while a transaction is doomed.
+  std::unique_ptr<db::TDbStatement> Prepare(std::string_view ASql);
+  // Runs SQL text as given (escapes translated, no parameters); answers rows affected.
+  int64_t ExecuteDirect(std::string_view ASql);
+  std::unique_ptr<TnSQLDataSet> ExecuteQuery(std::string_view ASql);
+
+  // Logged user's code (the host sets it).
+  std::string CodigoUsuario;
+
+ private:
+  void CheckId(int AId) const;
+  void CheckUsable() const;
+  std::unique_ptr<db::TDbConnection> FConnection;
+  int FDepth = 0;
+  bool FReadOnly = false;
+  bool FDoomed = false;  // rolled back at an inner level; the outer levels must end too
+  int FSavepointSeq = 0;
+  friend class TSavepoint;
+};
+
+// The working connection; throws a clear error when none is open.
+TnDMConexao& nDMConexao();
+bool TemConexaoPrincipal();
+// Installs (or, with nullptr, closes) the working connection; answers the previous one.
+std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao);
+
+// Transaction id 1 as an object: the destructor rolls back what was not committed; Commit() last.
+class TTransacao {
+ public:
+  explicit TTransacao(TnDMConexao& AConexao, bool AReadOnly = false);
+  explicit TTransacao(bool AReadOnly = false) : TTransacao(nDMConexao(), AReadOnly) {}
+  ~TTransacao();
+  TTransacao(const TTransacao&) = delete;
+  TTransacao& operator=(const TTransacao&) = delete;
+  void Commit();
+
+ private:
+  TnDMConexao& FConexao;
+  bool FReadOnly;
+  bool FOpen = true;
+};
+
+// A savepoint inside the open transaction (nothing outside one): the destructor rolls back to it
+// unless Release() ran, so a handled failure leaves the transaction usable on PostgreSQL too.
+class TSavepoint {
+ public:
+  explicit TSavepoint(TnDMConexao& AConexao);
+  ~TSavepoint();
+  TSavepoint(const TSavepoint&) = delete;
+  TSavepoint& operator=(const TSavepoint&) = delete;
+  void Release();
+  void Rollback();  // back to the savepoint, which then ends
+
+ private:
+  TnDMConexao& FConexao;
+  std::string FName;
+  bool FActive = false;
+};
+
+// Runs AWork under a savepoint; on an exception the work is undone and the exception goes on.
+void ExecutarComSavepoint(TnDMConexao& AConexao, const std::function<void()>& AWork);
+inline void ExecutarComSavepoint(const std::function<void()>& AWork) { ExecutarComSavepoint(nDMConexao(), AWork); }
+
+}  // namespace fw

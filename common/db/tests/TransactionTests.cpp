@@ -1,0 +1,164 @@
+// Transaction id 1: nesting, read-only loads, guards and savepoints, on each engine.
+#include "common/core/Exceptions.h"
+#include "common/db/SqlServices.h"
+#include "common/db/tests/DbTestFixture.h"
+
+namespace fw {
+namespace {
+
+class TransactionTest : public test::TDbTest {
+ protected:
+  void SetUp() override {
+    TDbTest::SetUp();
+    ExecutarSQLDireto("CREATE TABLE TX (ID INTEGER NOT NULL PRIMARY KEY)");
+    FOutra = Banco().Conectar();
+  }
+  void TearDown() override {
+    FOutra.reset();
+    TDbTest::TearDown();
+  }
+  void Insert(int AId) { ExecutarSQLDireto("INSERT INTO TX (ID) VALUES (:ID)", {AId}); }
+  // What another connection sees: only committed rows.
+  int64_t Committed() { return PegarQtdRegistro(*FOutra, "TX", "ID", ""); }
+  std::unique_ptr<TnDMConexao> FOutra;
+};
+
+TEST_P(TransactionTest, OutsideATransactionEachStatementCommits) {
+  Insert(1);
+  EXPECT_EQ(Committed(), 1);
+  EXPECT_FALSE(Conexao().InTransaction());
+}
+
+TEST_P(TransactionTest, RolledBackTransactionLeavesNoRow) {
+  auto& c = Conexao();
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  EXPECT_EQ(PegarQtdRegistro("TX", "ID", ""), 1);
+  EXPECT_EQ(Committed(), 0);
+  c.RollBack(1);
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_EQ(PegarQtdRegistro("TX", "ID", ""), 0);
+  c.RollBack(1);  // nothing open: no-op, as catch blocks expect
+}
+
+TEST_P(TransactionTest, OnlyTheOutermostCommitCommits) {
+  auto& c = Conexao();
+  c.StartTransaction(1, true, false);
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  c.Commit(1);
+  EXPECT_TRUE(c.InTransaction());
+  EXPECT_EQ(Committed(), 0);
+  c.Commit(1);
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_EQ(Committed(), 1);
+  EXPECT_THROW(c.Commit(1), EUsageError);
+  EXPECT_THROW(c.StartTransaction(2), EUsageError);
+}
+
+TEST_P(TransactionTest, InnerRollBackUndoesEverythingAndTheOuterCommitSaysSo) {
+  auto& c = Conexao();
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  c.StartTransaction(1, true, false);
+  Insert(2);
+  c.RollBack(1);
+  EXPECT_TRUE(c.InTransaction());
+  EXPECT_THROW(Insert(3), EDatabaseError);  // nothing may run on a transaction already undone
+  EXPECT_THROW(c.Commit(1), EDatabaseError);
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_EQ(Committed(), 0);
+  Insert(4);  // the connection is usable again
+  EXPECT_EQ(Committed(), 1);
+}
+
+TEST_P(TransactionTest, ReadOnlyTransactionsJoinAndEnd) {
+  auto& c = Conexao();
+  // Standing alone: RollBack(1) ends it as RollBackRO would.
+  c.StartTransactionRO(1);
+  EXPECT_TRUE(c.TransactionReadOnly());
+  c.RollBack(1);
+  EXPECT_FALSE(c.InTransaction());
+  // Inside a read-write transaction it joins it.
+  c.StartTransaction(1, true, false);
+  c.StartTransactionRO(1);
+  c.CommitRO(1);
+  EXPECT_TRUE(c.InTransaction());
+  Insert(1);
+  c.Commit(1);
+  EXPECT_EQ(Committed(), 1);
+  // A write inside a read-only load becomes part of one transaction that the outer level ends.
+  c.StartTransactionRO(1);
+  c.StartTransaction(1, true, false);
+  Insert(2);
+  c.Commit(1);
+  EXPECT_EQ(Committed(), 1);
+  c.CommitRO(1);
+  EXPECT_EQ(Committed(), 2);
+}
+
+TEST_P(TransactionTest, ForceCommitStartTransactionKeepsTheBatchDone) {
+  auto& c = Conexao();
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  c.ForceCommitStartTransaction(1);
+  EXPECT_EQ(Committed(), 1);
+  Insert(2);
+  c.RollBack(1);
+  EXPECT_EQ(Committed(), 1);
+}
+
+TEST_P(TransactionTest, GuardRollsBackUnlessCommitted) {
+  try {
+    TTransacao t;
+    Insert(1);
+    throw Exception("falha no meio");
+  } catch (const Exception&) {
+  }
+  EXPECT_FALSE(Conexao().InTransaction());
+  EXPECT_EQ(Committed(), 0);
+  {
+    TTransacao t;
+    Insert(2);
+    t.Commit();
+  }
+  EXPECT_EQ(Committed(), 1);
+}
+
+TEST_P(TransactionTest, HandledFailureUnderSavepointKeepsTheTransactionUsable) {
+  auto& c = Conexao();
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  bool duplicated = false;
+  try {
+    ExecutarComSavepoint([&] {
+      Insert(2);
+      Insert(1);
+    });
+  } catch (const EUniqueViolation&) {
+    duplicated = true;
+  }
+  EXPECT_TRUE(duplicated);
+  Insert(3);  // on PostgreSQL this fails without the savepoint
+  c.Commit(1);
+  auto ds = ExecutarSQL("SELECT ID FROM TX ORDER BY ID");
+  std::vector<int> ids;
+  for (; !ds->Eof(); ds->Next()) ids.push_back(ds->FieldByName("id").AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{1, 3}));  // the savepoint's work (2) went with it
+}
+
+TEST_P(TransactionTest, FailedStatementWithoutSavepointIsReportedAtCommit) {
+  if (EhFirebird()) GTEST_SKIP() << "a failed statement leaves a Firebird transaction usable";
+  auto& c = Conexao();
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  EXPECT_THROW(Insert(1), EUniqueViolation);
+  EXPECT_THROW(c.Commit(1), EDatabaseError);  // never reported as success
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_EQ(Committed(), 0);
+}
+
+SUITE_DB_ENGINES(TransactionTest);
+
+}  // namespace
+}  // namespace fw
