@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/db/nDMConexao.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
@@ -98,19 +99,25 @@ int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
   return indice;
 }
 
-void SemBancoTransactionProvider::Commit() {
-  if (FNivel <= 0) return;
-  if (--FNivel == 0) {
-    if (FDesfeita) FDesfeita = false;
-    else ++Commits;
-  }
+void HostTransactionProvider::StartTransaction() {
+  if (fw::TemConexaoPrincipal()) FConexao.StartTransaction();
+  ++FNivel;
 }
 
-void SemBancoTransactionProvider::RollBack() {
+void HostTransactionProvider::Commit() {
+  if (fw::TemConexaoPrincipal()) FConexao.Commit();
+  if (FNivel > 0 && --FNivel == 0) ++Commits;
+}
+
+void HostTransactionProvider::RollBack() {
+  if (fw::TemConexaoPrincipal()) FConexao.RollBack();
   if (FNivel <= 0) return;
   ++RollBacks;
   FNivel = 0;
-  FDesfeita = false;
+}
+
+bool HostTransactionProvider::InTransaction() {
+  return fw::TemConexaoPrincipal() ? FConexao.InTransaction() : FNivel > 0;
 }
 
 HostContext::HostContext() {
