@@ -189,3 +189,16 @@ TEST(SuiteHost, CallAndShell) {
   EXPECT_EQ(s.Out.find("05 Utilitários"), std::string::npos);  // nothing after "sair"
   EXPECT_NE(s.Err.find("Classe \"TnNaoExiste\" não registrada."), std::string::npos);
 }
+
+TEST(SuiteHost, RunPrintsTheProcessForm) {
+  Saida s = Host("--answer Sim run TnTesteDPConfirmacao --form");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(s.Out.rfind("TnFrmPowerParam \"Teste de Confirmação\" (ntfCadScrollBox)\n", 0), 0u) << s.Out;
+  s = Host("--answer Sim --json run TnTesteDPConfirmacao");
+  json f = json::parse(s.Out)["formulario"];
+  EXPECT_EQ(f["classe"], "TnFrmPowerParam");
+  EXPECT_EQ(f["modulo"], "TnTesteDPConfirmacao");
+  ASSERT_EQ(f["controles"].size(), 1u);
+  EXPECT_EQ(f["controles"][0]["nome"], "npqPowerParam");
+  EXPECT_EQ(f["controles"][0]["controles"][1]["nome"], "pQuantidade");
+}
