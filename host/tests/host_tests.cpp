@@ -136,9 +136,15 @@ TEST(SuiteHost, RunTextAndGlobalOptions) {
   EXPECT_NE(s.Out.find("  [Aviso] Uso interno\n"), std::string::npos) << s.Out;
   EXPECT_NE(s.Out.find("    [Informação] Registro 2\n"), std::string::npos) << s.Out;
   EXPECT_NE(s.Out.find("Processo TnTesteDPConfirmacao concluído."), std::string::npos);
+  EXPECT_EQ(s.Out.find("HTTP"), std::string::npos);
   // Test mode turns internal use off.
   s = Host("--internal --test --answer Sim run TnTesteDPConfirmacao");
   EXPECT_EQ(s.Out.find("Uso interno"), std::string::npos);
+  s = Host("--host http --user 7 --answer Sim run TnTesteDPConfirmacao");
+  EXPECT_NE(s.Out.find("  [Informação] HTTP\n"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("  [Informação] Usuário 7\n"), std::string::npos) << s.Out;
+  s = Host("--host web --answer Sim run TnTesteDPConfirmacao");
+  EXPECT_NE(s.Out.find("  [Informação] Web\n"), std::string::npos) << s.Out;
 }
 
 TEST(SuiteHost, RunRefusals) {
@@ -155,6 +161,7 @@ TEST(SuiteHost, RunRefusals) {
       {"run TnNaoExiste", "Classe \"TnNaoExiste\" não registrada."},
       {"--var semvalor menu", "Variável externa inválida: \"semvalor\" (use NOME=VALOR)."},
       {"--user abc menu", "Código de usuário inválido: \"abc\"."},
+      {"--plugin /nao/existe/libNada.so menu", "Não foi possível carregar a biblioteca libNada.so: "},
   };
   for (const auto& c : cases) {
     Saida s = Host(c.Args);

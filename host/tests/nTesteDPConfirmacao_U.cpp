@@ -44,6 +44,8 @@ class TnTesteDPConfirmacao : public TnDMPowerParam {
     std::string empresa = ExternalVar("gCodigoEmpresa");
     if (!empresa.empty()) Msg(ntMsgInformacao, "Empresa " + empresa);
     if (EhModoUsoInterno()) Msg(ntMsgAviso, "Uso interno");
+    if (EhWebOrHttp()) Msg(ntMsgInformacao, EhCloud() ? "Web" : "HTTP");
+    if (PegarCodigoUsuario() != 0) Msg(ntMsgInformacao, "Usuário " + std::to_string(PegarCodigoUsuario()));
     ControleMensagem().AddInformacao("Processo concluído");
   }
 };
