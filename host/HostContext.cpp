@@ -73,6 +73,9 @@ int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
     if (indice < 0)
       throw fw::Exception("A resposta \"" + resposta + "\" não corresponde a um botão da pergunta \"" +
                           APergunta.Texto + "\" (botões: " + ListaBotoes(APergunta.Botoes) + ").");
+  } else if (fw::EhWebOrHttp()) {
+    // The web front-end and the HTTP host ask nothing: the default button answers.
+    indice = APergunta.Padrao;
   } else if (isatty(STDIN_FILENO)) {
     while (indice < 0) {
       std::cerr << APergunta.Texto << "\n";
@@ -179,6 +182,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
 }
 
 void HostContext::Encerrar() {
+  fw::SetActionListPrincipal(nullptr);
   FMenu.reset();
   fw::DestruirTodosDM();
   FPacotes.Fechar();
@@ -193,6 +197,7 @@ fw::TnActionList& HostContext::Menu() {
   fw::TNotifyEvent executar = [](fw::TnAction&) {};
   fw::GerarActions(*menu, executar, FModulos, &classes);
   FMenu = std::move(menu);
+  fw::SetActionListPrincipal(FMenu.get());
   FClassesDaAcao = std::move(classes);
   FModulosMenu = chave;
   return *FMenu;

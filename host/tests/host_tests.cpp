@@ -143,7 +143,8 @@ TEST(SuiteHost, RunTextAndGlobalOptions) {
   s = Host("--host http --user 7 --answer Sim run TnTesteDPConfirmacao");
   EXPECT_NE(s.Out.find("  [Informação] HTTP\n"), std::string::npos) << s.Out;
   EXPECT_NE(s.Out.find("  [Informação] Usuário 7\n"), std::string::npos) << s.Out;
-  s = Host("--host web --answer Sim run TnTesteDPConfirmacao");
+  // The web front-end asks nothing: the default button ("Sim", the first) answers.
+  s = Host("--host web run TnTesteDPConfirmacao");
   EXPECT_NE(s.Out.find("  [Informação] Web\n"), std::string::npos) << s.Out;
 }
 

@@ -240,6 +240,17 @@ TEST(Actions, SwitchingByName) {
   EnabledAction(nullptr, "actA", true);  // no list: nothing happens
   EnabledAction(&lista, "actA", true, true);
   EXPECT_TRUE(lista.Actions(0)->Enabled);
+  lista.Actions(0)->Caption = "Empresas";
+  lista.Actions(0)->Category = "01 Cadastros\\10 Empresas e Filiais";
+  lista.Actions(2)->Caption = "Empresas";
+  lista.Actions(2)->Category = "05 Utilitários";
+  EXPECT_EQ(EdVisibleMenu(&lista, "Empresas", false, "10 Empresas e Filiais"), 1);
+  EXPECT_FALSE(lista.Actions(0)->Visible);
+  EXPECT_TRUE(lista.Actions(2)->Visible);
+  EXPECT_EQ(EdEnabledMenu(&lista, "Empresas", false), 2);
+  EXPECT_EQ(EdEnabledMenu(&lista, "Nada", false), 0);
+  EXPECT_EQ(EdEnabledMenu(nullptr, "Empresas", false), 0);
+  lista.Actions(0)->Enabled = true;
   bool rodou = false;
   lista.Actions(1)->OnExecute = [&](TnAction&) { rodou = true; };
   lista.Actions(1)->Enabled = false;
