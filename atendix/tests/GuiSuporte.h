@@ -1,0 +1,95 @@
+#pragma once
+// What the window tests stand on: an Xvfb of their own, a fake support web application on
+// 127.0.0.1, a program folder with its own copy of Atendix and a fake xdg-open, and screenshots.
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gui {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Starts Xvfb on a display it picks itself; answers ":N" (empty on failure).
+std::string IniciarXvfb(pid_t& APid);
+
+// The support web application: its service pages answer a green page whose script calls back
+// "/carregado"; while Segurar is set, the service pages wait before they answer.
+class TnServidorFalso {
+public:
+  TnServidorFalso();
+  ~TnServidorFalso();
+  int Porta() const { return FPorta; }
+  std::string Base() const { return "127.0.0.1:" + std::to_string(FPorta); }
+  void Segurar(bool ASegurar);
+  std::vector<std::string> Pedidos();  // request targets, in arrival order
+  // Waits until a request target satisfies APred; answers it, or "" after ATempo.
+  std::string EsperarPedido(const std::function<bool(const std::string&)>& APred,
+                            std::chrono::milliseconds ATempo);
+
+private:
+  void Aceitar();
+  void Atender(int AFd);
+  int FSocket = -1;
+  int FPorta = 0;
+  bool FParar = false;
+  bool FSegurar = false;
+  std::mutex FM;
+  std::condition_variable FCv;
+  std::vector<std::string> FPedidos;
+  std::thread FAceitador;
+  std::vector<std::thread> FAtendentes;
+};
+
+// A free port that nothing listens on.
+int PortaFechada();
+
+// A folder with its own Atendix (so its program folder is the test's), a fake xdg-open first
+// on the PATH, and the dialog responder's files.
+class TnPasta {
+public:
+  TnPasta();
+  ~TnPasta();
+  fs::path Dir;
+  fs::path Exe() const { return Dir / "Atendix"; }
+  fs::path ArquivoXdg() const { return Dir / "xdg-open.args"; }
+  fs::path ArquivoDialogos() const { return Dir / "dialogos.txt"; }
+  std::vector<std::string> ArgumentosXdg() const;  // one per line; empty when never called
+  // Each dialog as "kind\ttitle\ttext\tbuttons\tanswer".
+  std::vector<std::string> Dialogos() const;
+};
+
+class TnProcesso {
+public:
+  TnProcesso(const TnPasta& APasta, const std::vector<std::string>& AArgs, const std::string& ARespostas = "");
+  ~TnProcesso();
+  // The exit code, or -1 when the process is still running after ATempo.
+  int Esperar(std::chrono::milliseconds ATempo);
+  void Terminar();
+  std::string Saida() const;
+
+private:
+  pid_t FPid = -1;
+  int FStatus = -1;
+  fs::path FSaida;
+};
+
+// The whole screen; saved under $ATENDIX_TESTE_CAPTURAS as ANome.png when that is set.
+QImage CapturarTela(const QString& ANome);
+QImage CapturarJanela(class QWidget* AJanela, const QString& ANome);
+
+std::string LerArquivo(const fs::path& APath);
+void EscreverArquivo(const fs::path& APath, const std::string& ATexto);
+
+}  // namespace gui
