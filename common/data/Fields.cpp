@@ -169,6 +169,7 @@ std::unique_ptr<TnField> TnField::CloneField() const {
   f->ProviderFlags = ProviderFlags;
   f->Origin = Origin;
   f->Tag = Tag;
+  f->AutoGenerateValue = AutoGenerateValue;
   f->FFieldKind = FFieldKind;
   f->KeyFields = KeyFields;
   f->LookupKeyFields = LookupKeyFields;

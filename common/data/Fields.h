@@ -37,6 +37,8 @@ const char* FieldTypeNome(TnFieldType AType);
 // Data fields hold stored values; a lookup field shows a column of another dataset found by key.
 enum class TnFieldKind { fkData, fkLookup };
 
+enum class TnAutoGenerateValue { arNone, arAutoInc, arDefault };
+
 enum TnProviderFlag : unsigned { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4, pfHidden = 8 };
 using TnProviderFlags = unsigned;
 constexpr TnProviderFlags pfDefault = pfInUpdate | pfInWhere;
@@ -70,6 +72,7 @@ class TnField {
   TnProviderFlags ProviderFlags = pfDefault;
   std::string Origin;
   int Tag = 0;
+  TnAutoGenerateValue AutoGenerateValue = TnAutoGenerateValue::arNone;
   TnFieldKind FieldKind() const { return FFieldKind; }
   // A lookup field is read-only and never written by the provider.
   void SetFieldKind(TnFieldKind AKind);
