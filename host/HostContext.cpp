@@ -1,5 +1,6 @@
 #include "host/HostContext.h"
 
+
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/nDMConexao.h"
+#include "host/HostConnection.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
@@ -179,6 +181,10 @@ void HostContext::Preparar(const HostOptions& AOptions) {
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
   }
+}
+
+void HostContext::Conectar(const HostOptions& AOptions) {
+  if (!fw::TemConexaoPrincipal()) AbrirConexaoHost(AOptions, true);
 }
 
 void HostContext::Encerrar() {
