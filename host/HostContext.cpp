@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
 #include "common/kernel/ClassRegistry.h"
@@ -183,8 +184,31 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   }
 }
 
+namespace {
+
+bool PareceSegredo(const std::string& AColuna) {
+  std::string c = fw::ktext::UpperAscii(AColuna);
+  for (const char* p : {"SENHA", "KEY", "TOKEN", "PASSWORD", "AUTH", "SECRET"})
+    if (c.find(p) != std::string::npos) return true;
+  return false;
+}
+
+// The suite-wide options row backs nConfig: each column is a setting of its own name.
+void CarregarConfiguracao() {
+  auto ds = fw::ExecutarSQL("SELECT * FROM OPCAOSISTEMA ORDER BY CODIGOOPCAOSISTEMA");
+  if (ds->Eof()) return;
+  for (size_t i = 0; i < ds->FieldCount(); ++i) {
+    const auto& f = ds->Fields(i);
+    if (!f.IsNull()) fw::nConfig().Set(f.FieldName(), f.AsString(), PareceSegredo(f.FieldName()));
+  }
+}
+
+}  // namespace
+
 void HostContext::Conectar(const HostOptions& AOptions) {
-  if (!fw::TemConexaoPrincipal()) AbrirConexaoHost(AOptions, true);
+  if (fw::TemConexaoPrincipal()) return;
+  AbrirConexaoHost(AOptions, true);
+  if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
 }
 
 void HostContext::Encerrar() {
