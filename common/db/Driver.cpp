@@ -25,6 +25,11 @@ void TDbStatement::Bind(size_t AIndex, const Variant& AValue) {
   FValues[AIndex] = AValue;
 }
 
+void TDbStatement::Bind(size_t AIndex, Variant&& AValue) {
+  if (AIndex >= FValues.size()) return Bind(AIndex, static_cast<const Variant&>(AValue));
+  FValues[AIndex] = std::move(AValue);
+}
+
 void TDbStatement::Bind(std::string_view AName, const Variant& AValue) {
   int i = ParamIndex(AName);
   if (i < 0) throw EUsageError("Parâmetro '" + std::string(AName) + "' não existe no comando");

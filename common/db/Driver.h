@@ -51,13 +51,15 @@ class TDbStatement {
   const std::vector<std::string>& ParamNames() const { return FParsed.Names; }
   int ParamIndex(std::string_view AName) const;  // -1 when unknown
   void Bind(size_t AIndex, const Variant& AValue);
+  void Bind(size_t AIndex, Variant&& AValue);
   void Bind(std::string_view AName, const Variant& AValue);
   void BindAll(const std::vector<Variant>& AValues);  // in order of first appearance
   void ClearParams();
   const std::string& Sql() const { return FSourceSql; }
 
-  // Runs a statement that returns no rows; answers the rows affected.
-  virtual int64_t Execute() = 0;
+  // Runs a statement that returns no rows; answers the rows affected, or -1 when not asked to
+  // count them (counting costs Firebird an extra request per run: leave it off in bulk loops).
+  virtual int64_t Execute(bool ACountRows = true) = 0;
   // Runs a query; the cursor must not outlive the statement.
   virtual std::unique_ptr<TDbCursor> Open() = 0;
 

@@ -347,7 +347,7 @@ class TPgStatement final : public TDbStatement {
     }
   }
 
-  int64_t Execute() override {
+  int64_t Execute(bool = true) override {
     PGresult* r = Run(0);
     int64_t n = TPgConnection::Affected(r);
     PQclear(r);
@@ -441,6 +441,8 @@ std::unique_ptr<TDbConnection> ConnectPostgres(const TConnectParams& AParams) {
     throw EConnectionLost("Não foi possível conectar ao PostgreSQL: " + msg, 0, "08001", "CONNECT");
   }
   PQsetClientEncoding(c, "UTF8");
+  // Server notices ("drop cascades to ...") are not errors and have no reader here.
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
   TConnectParams params = AParams;
   params.Kind = tcPostgreSQL;
   auto conn = std::make_unique<TPgConnection>(c, params);
