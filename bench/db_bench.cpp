@@ -267,6 +267,32 @@ void PgDirectFetch(benchmark::State& AState) {
   PQclear(PQexec(c, "DEALLOCATE dfetch"));
 }
 
+// The same fetch in libpq's single-row mode, for comparison with the whole-result mode the layer uses.
+void PgDirectFetchSingleRow(benchmark::State& AState) {
+  PGconn* c = Pg();
+  PQclear(PQprepare(c, "dfetch1", "SELECT ID, NOME, VALOR, DATA FROM BFETCH", 0, nullptr));
+  std::string name;
+  for (auto _ : AState) {
+    PQsendQueryPrepared(c, "dfetch1", 0, nullptr, nullptr, nullptr, 1);
+    PQsetSingleRowMode(c);
+    int64_t sum = 0;
+    int rows = 0;
+    while (PGresult* r = PQgetResult(c)) {
+      if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        sum += static_cast<int32_t>(Be32(PQgetvalue(r, 0, 0)));
+        name.assign(PQgetvalue(r, 0, 1), PQgetlength(r, 0, 1));
+        sum += static_cast<int64_t>(name.size()) + Numeric(PQgetvalue(r, 0, 2)) +
+               static_cast<int32_t>(Be32(PQgetvalue(r, 0, 3)));
+        ++rows;
+      }
+      PQclear(r);
+    }
+    if (rows != kFetchRows) AState.SkipWithError("wrong row count");
+    benchmark::DoNotOptimize(sum);
+  }
+  PQclear(PQexec(c, "DEALLOCATE dfetch1"));
+}
+
 void PgDirectInsert(benchmark::State& AState) {
   PGconn* c = Pg();
   PQclear(PQprepare(c, "dins", "INSERT INTO BINS (ID, NOME, VALOR, DATA) VALUES ($1, $2, $3, $4)", 0, nullptr));
@@ -313,13 +339,14 @@ class TRatioReporter : public benchmark::ConsoleReporter {
         auto l = Find(layer), d = Find(direct);
         if (l > 0 && d > 0) std::printf("  %-10s %-10s %.2fx  (%.1f ms vs %.1f ms)\n", engine, work, l / d, l, d);
       }
+    double single = Find("Fetch200k/PostgreSQL/DirectSingleRow");
+    if (single > 0) std::printf("  PostgreSQL single-row mode, direct: %.1f ms\n", single);
   }
 
  private:
-  double Find(const std::string& APrefix) const {
-    for (const auto& [name, t] : FTimes)
-      if (name.rfind(APrefix, 0) == 0) return t;
-    return 0;
+  double Find(const std::string& AName) const {
+    auto it = FTimes.find(AName);
+    return it == FTimes.end() ? 0 : it->second;
   }
   std::map<std::string, double> FTimes;
 };
@@ -336,6 +363,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("Fetch200k/" + n + "/Direct").c_str(),
                                  tipo == tcFirebird ? FbDirectFetch : PgDirectFetch)
         ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+    if (tipo == tcPostgreSQL)
+      benchmark::RegisterBenchmark("Fetch200k/PostgreSQL/DirectSingleRow", PgDirectFetchSingleRow)
+          ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
     benchmark::RegisterBenchmark(("Insert50k/" + n + "/Layer").c_str(), LayerInsert, tipo)
         ->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
     benchmark::RegisterBenchmark(("Insert50k/" + n + "/Direct").c_str(),

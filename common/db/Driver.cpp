@@ -47,6 +47,14 @@ void TDbStatement::ClearParams() {
   for (auto& v : FValues) v = Variant();
 }
 
+void TDbConnection::Tick(const std::string& ASql) {
+  ++FStatementCount;
+  if (FFailAt != 0 && FStatementCount == FFailAt) {
+    FFailAt = 0;
+    throw EDatabaseError("Falha simulada no comando " + std::to_string(FStatementCount), 0, "", ASql);
+  }
+}
+
 void TDbConnection::Savepoint(std::string_view AName) { ExecuteDirect(Dialect().SavepointSql(AName)); }
 void TDbConnection::ReleaseSavepoint(std::string_view AName) { ExecuteDirect(Dialect().ReleaseSavepointSql(AName)); }
 void TDbConnection::RollbackToSavepoint(std::string_view AName) {

@@ -95,7 +95,17 @@ class TDbConnection {
 
   virtual bool Connected() const = 0;
 
+  // For tests: statements run so far (queries, commands, savepoints; not transaction control),
+  // and a simulated failure of the k-th statement from now (0: none), to show that a multi-table
+  // write leaves nothing half written.
+  int64_t StatementCount() const { return FStatementCount; }
+  void FailAtStatement(int64_t AK) { FFailAt = AK > 0 ? FStatementCount + AK : 0; }
+  // Called by the drivers before each statement runs.
+  void Tick(const std::string& ASql);
+
  protected:
+  int64_t FStatementCount = 0;
+  int64_t FFailAt = 0;
   TConnectParams FParams;
   const TDialect* FDialect = nullptr;
 };

@@ -685,6 +685,7 @@ class TFbCursor final : public TDbCursor {
 };
 
 int64_t TFbStatement::Execute(bool ACountRows) {
+  FConn.Tick(FSourceSql);
   TUseTx tx(FConn);
   BuildInput(tx.Tra());
   TStatus& st = FConn.HotStatus();
@@ -718,6 +719,7 @@ int64_t TFbStatement::Execute(bool ACountRows) {
 }
 
 std::unique_ptr<TDbCursor> TFbStatement::Open() {
+  FConn.Tick(FSourceSql);
   TUseTx tx(FConn);
   BuildInput(tx.Tra());
   TStatus st;
