@@ -56,13 +56,13 @@ TEngine& Engine(TTipoCon ATipo) {
 
 // --- through the layer -------------------------------------------------------------------
 
-void LayerFetch(benchmark::State& AState, TTipoCon ATipo) {
+void LayerFetch(benchmark::State& AState, TTipoCon ATipo, db::TFetchMode AMode) {
   auto& c = *Engine(ATipo).Conexao;
   auto st = c.Prepare("SELECT ID, NOME, VALOR, DATA FROM BFETCH");
   for (auto _ : AState) {
     int64_t sum = 0;
     int rows = 0;
-    auto cur = st->Open();
+    auto cur = st->Open(AMode);
     while (cur->Next()) {
       sum += cur->Value(0).AsInt64() + static_cast<int64_t>(cur->Value(1).BlobBytes().size()) +
              cur->Value(2).AsDecimal().Unscaled() + cur->Value(3).AsDateTime().Days();
@@ -267,7 +267,7 @@ void PgDirectFetch(benchmark::State& AState) {
   PQclear(PQexec(c, "DEALLOCATE dfetch"));
 }
 
-// The same fetch in libpq's single-row mode, for comparison with the whole-result mode the layer uses.
+// The same fetch in libpq's single-row mode, as the layer's streaming cursors read.
 void PgDirectFetchSingleRow(benchmark::State& AState) {
   PGconn* c = Pg();
   PQclear(PQprepare(c, "dfetch1", "SELECT ID, NOME, VALOR, DATA FROM BFETCH", 0, nullptr));
@@ -334,13 +334,11 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     std::cout << "\nlayer / direct (real time, best of the repetitions):\n";
     for (const char* engine : {"Firebird", "PostgreSQL"})
-      for (const char* work : {"Fetch200k", "Insert50k"}) {
+      for (const char* work : {"Fetch200k", "FetchStream200k", "Insert50k"}) {
         std::string layer = std::string(work) + "/" + engine + "/Layer", direct = std::string(work) + "/" + engine + "/Direct";
         auto l = Find(layer), d = Find(direct);
-        if (l > 0 && d > 0) std::printf("  %-10s %-10s %.2fx  (%.1f ms vs %.1f ms)\n", engine, work, l / d, l, d);
+        if (l > 0 && d > 0) std::printf("  %-10s %-15s %.2fx  (%.1f ms vs %.1f ms)\n", engine, work, l / d, l, d);
       }
-    double single = Find("Fetch200k/PostgreSQL/DirectSingleRow");
-    if (single > 0) std::printf("  PostgreSQL single-row mode, direct: %.1f ms\n", single);
   }
 
  private:
@@ -358,14 +356,17 @@ int main(int argc, char** argv) {
   if (std::getenv("SUITE_TEST_PG") && *std::getenv("SUITE_TEST_PG")) engines.push_back({tcPostgreSQL, "PostgreSQL"});
   for (auto [tipo, name] : engines) {
     std::string n = name;
-    benchmark::RegisterBenchmark(("Fetch200k/" + n + "/Layer").c_str(), LayerFetch, tipo)
+    benchmark::RegisterBenchmark(("Fetch200k/" + n + "/Layer").c_str(), LayerFetch, tipo, db::TFetchMode::Buffered)
         ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
     benchmark::RegisterBenchmark(("Fetch200k/" + n + "/Direct").c_str(),
                                  tipo == tcFirebird ? FbDirectFetch : PgDirectFetch)
         ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-    if (tipo == tcPostgreSQL)
-      benchmark::RegisterBenchmark("Fetch200k/PostgreSQL/DirectSingleRow", PgDirectFetchSingleRow)
+    if (tipo == tcPostgreSQL) {
+      benchmark::RegisterBenchmark("FetchStream200k/PostgreSQL/Layer", LayerFetch, tipo, db::TFetchMode::Streaming)
           ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+      benchmark::RegisterBenchmark("FetchStream200k/PostgreSQL/Direct", PgDirectFetchSingleRow)
+          ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+    }
     benchmark::RegisterBenchmark(("Insert50k/" + n + "/Layer").c_str(), LayerInsert, tipo)
         ->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
     benchmark::RegisterBenchmark(("Insert50k/" + n + "/Direct").c_str(),

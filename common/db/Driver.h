@@ -43,6 +43,11 @@ class TDbCursor {
   std::vector<Variant> FRow;
 };
 
+// Buffered: the whole result at once (PostgreSQL: one answer that libpq holds; fastest).
+// Streaming: row by row with flat memory (PostgreSQL single-row mode), for large scans.
+// Firebird fetches in batches of its own either way.
+enum class TFetchMode { Buffered, Streaming };
+
 // A statement prepared once and run many times; values are bound by parameter name or by the
 // index of the name (order of first appearance).
 class TDbStatement {
@@ -61,7 +66,7 @@ class TDbStatement {
   // count them (counting costs Firebird an extra request per run: leave it off in bulk loops).
   virtual int64_t Execute(bool ACountRows = true) = 0;
   // Runs a query; the cursor must not outlive the statement.
-  virtual std::unique_ptr<TDbCursor> Open() = 0;
+  virtual std::unique_ptr<TDbCursor> Open(TFetchMode AMode = TFetchMode::Buffered) = 0;
 
  protected:
   std::string FSourceSql;

@@ -91,7 +91,7 @@ class TFbStatement final : public TDbStatement {
   TFbStatement(TFbConnection& AConn, std::string_view ASql, bool AParse);
   ~TFbStatement() override;
   int64_t Execute(bool ACountRows = true) override;
-  std::unique_ptr<TDbCursor> Open() override;
+  std::unique_ptr<TDbCursor> Open(TFetchMode AMode = TFetchMode::Buffered) override;
 
   TFbConnection& Conn() { return FConn; }
   IMessageMetadata* OutMeta() { return FOut; }
@@ -718,7 +718,7 @@ int64_t TFbStatement::Execute(bool ACountRows) {
   return affected;
 }
 
-std::unique_ptr<TDbCursor> TFbStatement::Open() {
+std::unique_ptr<TDbCursor> TFbStatement::Open(TFetchMode) {
   FConn.Tick(FSourceSql);
   TUseTx tx(FConn);
   BuildInput(tx.Tra());

@@ -225,6 +225,42 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
   }
 }
 
+// A whole result held by libpq, read row by row.
+class TPgCursor final : public TDbCursor {
+ public:
+  TPgCursor(PGresult* AResult, bool ABinary, std::string ASql) : FResult(AResult), FBinary(ABinary), FSql(std::move(ASql)) {
+    FCols.Describe(AResult);
+    FColumns = FCols.Infos;
+    FRow.resize(FColumns.size());
+    FRows = PQntuples(AResult);
+  }
+  ~TPgCursor() override {
+    if (FResult) PQclear(FResult);
+  }
+  bool Next() override {
+    if (FCurrent + 1 >= FRows) {
+      if (FResult) {
+        PQclear(FResult);
+        FResult = nullptr;
+      }
+      FCurrent = FRows;
+      return false;
+    }
+    ++FCurrent;
+    for (size_t c = 0; c < FColumns.size(); ++c)
+      DecodeValue(FResult, FCurrent, static_cast<int>(c), FCols.Types[c], FBinary, FRow[c], FSql);
+    return true;
+  }
+
+ private:
+  PGresult* FResult;
+  bool FBinary;
+  std::string FSql;
+  TPgColumns FCols;
+  int FRows = 0;
+  int FCurrent = -1;
+};
+
 class TPgStreamCursor;
 
 class TPgConnection final : public TDbConnection {
@@ -413,7 +449,12 @@ class TPgStatement final : public TDbStatement {
     PQclear(r);
     return n;
   }
-  std::unique_ptr<TDbCursor> Open() override {
+  std::unique_ptr<TDbCursor> Open(TFetchMode AMode = TFetchMode::Buffered) override {
+    if (AMode == TFetchMode::Buffered) {
+      bool binary = FCols.AllBinary();
+      PGresult* r = Run(binary ? 1 : 0);
+      return std::make_unique<TPgCursor>(r, binary, FSourceSql);
+    }
     FConn.Tick(FSourceSql);
     PrepareOnce();
     bool binary = FCols.AllBinary();

@@ -127,7 +127,7 @@ int64_t ExecutarSQLDireto(std::string_view ASql, const VariantArray& AValues) {
 TnSQLCursor::TnSQLCursor(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues)
     : FStatement(AConexao.Prepare(ASql)) {
   FStatement->BindAll(AValues);
-  FCursor = FStatement->Open();
+  FCursor = FStatement->Open(db::TFetchMode::Streaming);
 }
 
 const Variant& TnSQLCursor::FieldByName(std::string_view AName) const {

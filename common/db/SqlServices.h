@@ -28,7 +28,8 @@ void RefreshSQL(TnSQLDataSet& ADataSet, const VariantArray& AValues, bool AReabr
 int64_t ExecutarSQLDireto(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues = {});
 int64_t ExecutarSQLDireto(std::string_view ASql, const VariantArray& AValues = {});
 
-// A forward-only pass over a query, for large reads: rows are not kept.
+// A forward-only pass over a query, for large reads: rows are not kept, memory stays flat
+// (PostgreSQL: single-row mode; other statements may still run on the connection meanwhile).
 class TnSQLCursor {
  public:
   TnSQLCursor(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues = {});
