@@ -293,7 +293,7 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
               ++FLastPrepared;
             }
             stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
-            int64_t rows = stmt->Execute();
+            int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
             if (kind != TnUpdateKind::ukInsert && rows == 0)
               throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
           }
