@@ -161,7 +161,7 @@ struct TPgColumns {
 void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary, Variant& AOut,
                  const std::string& ASql) {
   if (PQgetisnull(R, ARow, ACol)) {
-    AOut = Variant();
+    AOut.AssignNull();
     return;
   }
   const char* p = PQgetvalue(R, ARow, ACol);
@@ -169,10 +169,10 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
   if (ABinary) {
     switch (AType) {
       case kBool: AOut = Variant(*p != 0); return;
-      case kInt2: AOut = Variant(static_cast<int64_t>(static_cast<int16_t>(Be16(p)))); return;
-      case kInt4: AOut = Variant(static_cast<int64_t>(static_cast<int32_t>(Be32(p)))); return;
-      case kOid: AOut = Variant(static_cast<int64_t>(Be32(p))); return;
-      case kInt8: AOut = Variant(static_cast<int64_t>(Be64(p))); return;
+      case kInt2: AOut.AssignInteger(static_cast<int16_t>(Be16(p))); return;
+      case kInt4: AOut.AssignInteger(static_cast<int32_t>(Be32(p))); return;
+      case kOid: AOut.AssignInteger(Be32(p)); return;
+      case kInt8: AOut.AssignInteger(static_cast<int64_t>(Be64(p))); return;
       case kFloat4: {
         uint32_t u = Be32(p);
         float f;
@@ -187,13 +187,11 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
         AOut = Variant(d);
         return;
       }
-      case kNumeric: AOut = Variant(DecodeNumeric(p, len, ASql)); return;
-      case kDate:
-        AOut = Variant::DateValue(TDateTime::FromDays(static_cast<int32_t>(Be32(p)) + kPgDateOffset));
-        return;
+      case kNumeric: AOut.AssignDecimal(DecodeNumeric(p, len, ASql)); return;
+      case kDate: AOut.AssignDate(TDateTime::FromDays(static_cast<int32_t>(Be32(p)) + kPgDateOffset)); return;
       case kTime: AOut = Variant(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)))); return;
       case kTimestamp:
-        AOut = Variant(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)) + kPgDateOffset * TDateTime::MicrosPerDay));
+        AOut.AssignDateTime(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)) + kPgDateOffset * TDateTime::MicrosPerDay));
         return;
       case kBytea: AOut = Variant(Blob{std::string(p, static_cast<size_t>(len))}); return;
       case kBpchar: {
