@@ -43,7 +43,7 @@ bool BinaryDecodable(Oid AType) {
   }
 }
 
-TFieldType FieldTypeOf(Oid AType, int AScale) {
+TFieldType FieldTypeOf(Oid AType) {
   switch (AType) {
     case kBool: return TFieldType::ftBoolean;
     case kBytea: return TFieldType::ftBlob;
@@ -51,7 +51,7 @@ TFieldType FieldTypeOf(Oid AType, int AScale) {
     case kInt4: case kOid: return TFieldType::ftInteger;
     case kInt8: return TFieldType::ftLargeint;
     case kFloat4: case kFloat8: return TFieldType::ftFloat;
-    case kNumeric: return AScale > 0 ? TFieldType::ftFMTBcd : TFieldType::ftFMTBcd;
+    case kNumeric: return TFieldType::ftFMTBcd;
     case kBpchar: return TFieldType::ftFixedChar;
     case kVarchar: case kName: case kUnknown: return TFieldType::ftString;
     case kText: return TFieldType::ftMemo;
@@ -145,7 +145,7 @@ struct TPgColumns {
       } else if ((t == kVarchar || t == kBpchar) && mod >= 4) {
         size = mod - 4;
       }
-      c.Type = FieldTypeOf(t, scale);
+      c.Type = FieldTypeOf(t);
       c.Scale = scale;
       c.Size = size;
       Types[static_cast<size_t>(i)] = t;
