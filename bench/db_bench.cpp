@@ -326,27 +326,32 @@ class TRatioReporter : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Iteration) {
         // The best of the repetitions: the machine is shared, noise only ever adds time.
         std::string name = r.run_name.function_name;
-        double t = r.GetAdjustedRealTime();
+        double t = r.GetAdjustedRealTime(), c = r.GetAdjustedCPUTime();
         if (!FTimes.count(name) || t < FTimes[name]) FTimes[name] = t;
+        if (!FCpu.count(name) || c < FCpu[name]) FCpu[name] = c;
       }
     ConsoleReporter::ReportRuns(ARuns);
   }
   void PrintRatios() const {
-    std::cout << "\nlayer / direct (real time, best of the repetitions):\n";
+    std::cout << "\nlayer / direct, best of the repetitions (real time; this process's CPU time):\n";
     for (const char* engine : {"Firebird", "PostgreSQL"})
       for (const char* work : {"Fetch200k", "FetchStream200k", "Insert50k"}) {
         std::string layer = std::string(work) + "/" + engine + "/Layer", direct = std::string(work) + "/" + engine + "/Direct";
-        auto l = Find(layer), d = Find(direct);
-        if (l > 0 && d > 0) std::printf("  %-10s %-15s %.2fx  (%.1f ms vs %.1f ms)\n", engine, work, l / d, l, d);
+        auto l = Find(FTimes, layer), d = Find(FTimes, direct);
+        auto lc = Find(FCpu, layer), dc = Find(FCpu, direct);
+        if (l > 0 && d > 0)
+          std::printf("  %-10s %-15s %.2fx (%.1f vs %.1f ms); CPU %.2fx (%.1f vs %.1f ms)\n", engine, work, l / d, l, d,
+                      lc / dc, lc, dc);
       }
   }
 
  private:
-  double Find(const std::string& AName) const {
-    auto it = FTimes.find(AName);
-    return it == FTimes.end() ? 0 : it->second;
+  static double Find(const std::map<std::string, double>& AMap, const std::string& AName) {
+    auto it = AMap.find(AName);
+    return it == AMap.end() ? 0 : it->second;
   }
   std::map<std::string, double> FTimes;
+  std::map<std::string, double> FCpu;
 };
 
 }  // namespace

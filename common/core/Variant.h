@@ -65,7 +65,15 @@ class Variant {
 
   std::string DebugString() const;  // kind and value, for test messages
 
-  // Sets a text in place, reusing the storage of a text already held (fetch loops).
+  // In-place setters for fetch loops: no temporary, and a text reuses the storage it holds.
+  void AssignInteger(int64_t AValue) { Set(TVarKind::Integer, AValue); }
+  void AssignDecimal(const Decimal& AValue) { Set(TVarKind::Decimal, AValue); }
+  void AssignDateTime(const TDateTime& AValue) { Set(TVarKind::DateTime, AValue); }
+  void AssignDate(const TDateTime& AValue) { Set(TVarKind::Date, AValue.DateOf()); }
+  void AssignNull() {
+    FKind = TVarKind::Null;
+    FData = std::monostate();
+  }
   void AssignText(std::string_view AValue) {
     if (FKind == TVarKind::Text) {
       std::get<std::string>(FData).assign(AValue.data(), AValue.size());
@@ -76,6 +84,14 @@ class Variant {
   }
 
  private:
+  template <class T>
+  void Set(TVarKind AKind, const T& AValue) {
+    FKind = AKind;
+    if (T* p = std::get_if<T>(&FData))
+      *p = AValue;
+    else
+      FData = AValue;
+  }
   TVarKind FKind = TVarKind::Null;
   std::variant<std::monostate, bool, int64_t, double, Decimal, std::string, TDateTime> FData;
 };

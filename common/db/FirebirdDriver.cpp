@@ -518,11 +518,16 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
     int16_t isNull;
     std::memcpy(&isNull, ABuf + s.NullOffset, 2);
     if (isNull) {
-      ARow[i] = Variant();
+      ARow[i].AssignNull();
       continue;
     }
     const unsigned char* p = ABuf + s.Offset;
-    auto integer = [&](int64_t x) { ARow[i] = s.Scale < 0 ? Variant(Decimal(x, -s.Scale)) : Variant(x); };
+    auto integer = [&](int64_t x) {
+      if (s.Scale < 0)
+        ARow[i].AssignDecimal(Decimal(x, -s.Scale));
+      else
+        ARow[i].AssignInteger(x);
+    };
     switch (s.Type) {
       case SQL_SHORT: {
         int16_t x;
@@ -570,7 +575,7 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
       case SQL_TYPE_DATE: {
         ISC_DATE d;
         std::memcpy(&d, p, 4);
-        ARow[i] = Variant::DateValue(TDateTime::FromDays(d - kFbDateOffset));
+        ARow[i].AssignDate(TDateTime::FromDays(d - kFbDateOffset));
         break;
       }
       case SQL_TYPE_TIME: {
@@ -582,8 +587,8 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
       case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, p, sizeof ts);
-        ARow[i] = Variant(TDateTime::FromMicros((ts.timestamp_date - kFbDateOffset) * TDateTime::MicrosPerDay +
-                                                static_cast<int64_t>(ts.timestamp_time) * 100));
+        ARow[i].AssignDateTime(TDateTime::FromMicros((ts.timestamp_date - kFbDateOffset) * TDateTime::MicrosPerDay +
+                                                     static_cast<int64_t>(ts.timestamp_time) * 100));
         break;
       }
       case SQL_BOOLEAN: ARow[i] = Variant(*p != 0); break;

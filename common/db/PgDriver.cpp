@@ -43,7 +43,7 @@ bool BinaryDecodable(Oid AType) {
   }
 }
 
-TFieldType FieldTypeOf(Oid AType, int AScale) {
+TFieldType FieldTypeOf(Oid AType) {
   switch (AType) {
     case kBool: return TFieldType::ftBoolean;
     case kBytea: return TFieldType::ftBlob;
@@ -51,7 +51,7 @@ TFieldType FieldTypeOf(Oid AType, int AScale) {
     case kInt4: case kOid: return TFieldType::ftInteger;
     case kInt8: return TFieldType::ftLargeint;
     case kFloat4: case kFloat8: return TFieldType::ftFloat;
-    case kNumeric: return AScale > 0 ? TFieldType::ftFMTBcd : TFieldType::ftFMTBcd;
+    case kNumeric: return TFieldType::ftFMTBcd;
     case kBpchar: return TFieldType::ftFixedChar;
     case kVarchar: case kName: case kUnknown: return TFieldType::ftString;
     case kText: return TFieldType::ftMemo;
@@ -75,35 +75,39 @@ uint32_t Be32(const char* p) {
 uint64_t Be64(const char* p) { return (static_cast<uint64_t>(Be32(p)) << 32) | Be32(p + 4); }
 
 // NUMERIC in binary: digits of base 10000 with a weight, a sign and the display scale.
-Decimal DecodeNumeric(const char* p, int len, const std::string& ASql) {
+Decimal DecodeNumeric(const char* p, int, const std::string& ASql) {
+  static constexpr int64_t kPow10[] = {1,          10,          100,          1000,          10000,
+                                       100000,     1000000,     10000000,     100000000,     1000000000,
+                                       10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+                                       100000000000000LL, 1000000000000000LL, 10000000000000000LL,
+                                       100000000000000000LL, 1000000000000000000LL};
   int ndigits = static_cast<int16_t>(Be16(p));
   int weight = static_cast<int16_t>(Be16(p + 2));
   uint16_t sign = Be16(p + 4);
   int dscale = static_cast<int16_t>(Be16(p + 6));
   if (sign == 0xC000) throw EConvertError("Valor numérico NaN não é suportado");
   if (dscale > Decimal::MaxScale) throw EConvertError("Escala numérica acima de 18: " + ASql);
-  // unscaled = sum(d_i * 10000^(weight - i)) * 10^dscale
+  // value = digits (base 10000, the last of unit 10000^(weight - ndigits + 1)); unscaled = value * 10^dscale
   __int128 acc = 0;
-  int lastPow = weight;  // power of 10000 of the accumulator's unit
-  for (int i = 0; i < ndigits; ++i) {
-    acc = acc * 10000 + Be16(p + 8 + 2 * i);
-    lastPow = weight - i;
+  for (int i = 0; i < ndigits; ++i) acc = acc * 10000 + Be16(p + 8 + 2 * i);
+  int exp10 = ndigits == 0 ? 0 : (weight - ndigits + 1) * 4 + dscale;
+  bool fits64 = acc <= INT64_MAX;
+  int64_t v = 0;
+  if (exp10 >= 0) {
+    if (exp10 > 18 || !fits64 || (acc != 0 && static_cast<int64_t>(acc) > INT64_MAX / kPow10[exp10]))
+      throw EConvertError("Valor numérico com mais de 18 dígitos: " + ASql);
+    v = static_cast<int64_t>(acc) * kPow10[exp10];
+  } else if (-exp10 <= 18 && fits64) {
+    v = static_cast<int64_t>(acc) / kPow10[-exp10];
+  } else {
+    while (exp10 < 0) {
+      acc /= 10;
+      ++exp10;
+    }
+    if (acc > INT64_MAX) throw EConvertError("Valor numérico com mais de 18 dígitos: " + ASql);
+    v = static_cast<int64_t>(acc);
   }
-  if (ndigits == 0) lastPow = 0;
-  // acc is in units of 10000^lastPow; bring to units of 10^-dscale.
-  int exp10 = lastPow * 4 + dscale;
-  while (exp10 > 0) {
-    acc *= 10;
-    --exp10;
-  }
-  while (exp10 < 0) {
-    acc /= 10;
-    ++exp10;
-  }
-  const __int128 limit = static_cast<__int128>(999999999999999999LL);
-  if (acc > limit) throw EConvertError("Valor numérico com mais de 18 dígitos: " + ASql);
-  int64_t v = static_cast<int64_t>(acc);
-  (void)len;
+  if (v > 999999999999999999LL) throw EConvertError("Valor numérico com mais de 18 dígitos: " + ASql);
   return Decimal(sign == 0x4000 ? -v : v, dscale);
 }
 
@@ -141,7 +145,7 @@ struct TPgColumns {
       } else if ((t == kVarchar || t == kBpchar) && mod >= 4) {
         size = mod - 4;
       }
-      c.Type = FieldTypeOf(t, scale);
+      c.Type = FieldTypeOf(t);
       c.Scale = scale;
       c.Size = size;
       Types[static_cast<size_t>(i)] = t;
@@ -157,7 +161,7 @@ struct TPgColumns {
 void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary, Variant& AOut,
                  const std::string& ASql) {
   if (PQgetisnull(R, ARow, ACol)) {
-    AOut = Variant();
+    AOut.AssignNull();
     return;
   }
   const char* p = PQgetvalue(R, ARow, ACol);
@@ -165,10 +169,10 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
   if (ABinary) {
     switch (AType) {
       case kBool: AOut = Variant(*p != 0); return;
-      case kInt2: AOut = Variant(static_cast<int64_t>(static_cast<int16_t>(Be16(p)))); return;
-      case kInt4: AOut = Variant(static_cast<int64_t>(static_cast<int32_t>(Be32(p)))); return;
-      case kOid: AOut = Variant(static_cast<int64_t>(Be32(p))); return;
-      case kInt8: AOut = Variant(static_cast<int64_t>(Be64(p))); return;
+      case kInt2: AOut.AssignInteger(static_cast<int16_t>(Be16(p))); return;
+      case kInt4: AOut.AssignInteger(static_cast<int32_t>(Be32(p))); return;
+      case kOid: AOut.AssignInteger(Be32(p)); return;
+      case kInt8: AOut.AssignInteger(static_cast<int64_t>(Be64(p))); return;
       case kFloat4: {
         uint32_t u = Be32(p);
         float f;
@@ -183,13 +187,11 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
         AOut = Variant(d);
         return;
       }
-      case kNumeric: AOut = Variant(DecodeNumeric(p, len, ASql)); return;
-      case kDate:
-        AOut = Variant::DateValue(TDateTime::FromDays(static_cast<int32_t>(Be32(p)) + kPgDateOffset));
-        return;
+      case kNumeric: AOut.AssignDecimal(DecodeNumeric(p, len, ASql)); return;
+      case kDate: AOut.AssignDate(TDateTime::FromDays(static_cast<int32_t>(Be32(p)) + kPgDateOffset)); return;
       case kTime: AOut = Variant(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)))); return;
       case kTimestamp:
-        AOut = Variant(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)) + kPgDateOffset * TDateTime::MicrosPerDay));
+        AOut.AssignDateTime(TDateTime::FromMicros(static_cast<int64_t>(Be64(p)) + kPgDateOffset * TDateTime::MicrosPerDay));
         return;
       case kBytea: AOut = Variant(Blob{std::string(p, static_cast<size_t>(len))}); return;
       case kBpchar: {

@@ -32,11 +32,11 @@ void PgExec(const std::string& AConnInfo, const std::string& ASql) {
 
 }  // namespace
 
-std::vector<TMotorTeste> MotoresDeTeste() {
-  std::vector<TMotorTeste> m{{tcFirebird, "Firebird"}};
-  if (Env("SUITE_TEST_PG")) m.push_back({tcPostgreSQL, "PostgreSQL"});
-  return m;
-}
+// Both always: ctest lists the tests when they are built, and SUITE_TEST_PG may only be set
+// when they run; a PostgreSQL case without it is skipped.
+std::vector<TMotorTeste> MotoresDeTeste() { return {{tcFirebird, "Firebird"}, {tcPostgreSQL, "PostgreSQL"}}; }
+
+bool PostgresDisponivel() { return Env("SUITE_TEST_PG") != nullptr; }
 
 std::string NomeMotor(const ::testing::TestParamInfo<TMotorTeste>& AInfo) { return AInfo.param.Nome; }
 
@@ -106,12 +106,14 @@ TBancoTeste::~TBancoTeste() {
 std::unique_ptr<TnDMConexao> TBancoTeste::Conectar() const { return TnDMConexao::Abrir(FParams); }
 
 void TDbTest::SetUp() {
+  if (GetParam().Tipo == tcPostgreSQL && !PostgresDisponivel()) GTEST_SKIP() << "SUITE_TEST_PG não está definido";
   FBanco = std::make_unique<TBancoTeste>(GetParam().Tipo);
   DefinirConexaoPrincipal(FBanco->Conectar());
   if (CarregarSchema()) CriarSchema(nDMConexao());
 }
 
 void TDbTest::TearDown() {
+  if (!FBanco) return;
   DefinirConexaoPrincipal(nullptr);
   FBanco.reset();
 }

@@ -25,8 +25,9 @@ struct TMotorTeste {
 
 inline void PrintTo(const TMotorTeste& AMotor, std::ostream* AOut) { *AOut << AMotor.Nome; }
 
-// Firebird always; PostgreSQL when SUITE_TEST_PG is set.
+// Firebird and PostgreSQL; the PostgreSQL cases skip themselves when SUITE_TEST_PG is not set.
 std::vector<TMotorTeste> MotoresDeTeste();
+bool PostgresDisponivel();
 std::string NomeMotor(const ::testing::TestParamInfo<TMotorTeste>& AInfo);
 
 // A throw-away database, removed by the destructor.
@@ -54,6 +55,7 @@ class TBancoTeste {
 std::string PgConnInfoCom(const std::string& AConnInfo, const std::string& AKey, const std::string& AValue);
 
 // Parameterized over the engines; the working connection (nDMConexao()) is the test's database.
+// A subclass's SetUp calls TDbTest::SetUp() first and returns when IsSkipped().
 class TDbTest : public ::testing::TestWithParam<TMotorTeste> {
  protected:
   void SetUp() override;

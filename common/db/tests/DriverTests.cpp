@@ -12,6 +12,7 @@ class DriverTest : public test::TDbTest {
  protected:
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     const auto& d = Conexao().Dialeto();
     ExecutarSQLDireto(
         "CREATE TABLE RT (ID INTEGER NOT NULL PRIMARY KEY, VALOR NUMERIC(18,2), NOME VARCHAR(100), DATA DATE, "
@@ -62,6 +63,24 @@ TEST_P(DriverTest, ValuesComeBackExactly) {
   EXPECT_EQ(ds->FieldByName("VALOR").AsDecimal(), Decimal(-1, 2));
   EXPECT_EQ(ds->FindField("NAOEXISTE"), nullptr);
   EXPECT_THROW(ds->FieldByName("NAOEXISTE"), EUsageError);
+}
+
+TEST_P(DriverTest, DecimalsAtTheEdgesStayExact) {
+  const char* values[] = {"0.00", "10000.00", "0.10", "-0.01", "-9999999999999999.99", "9999999999999999.99",
+                          "100000000.01", "123.00"};
+  int id = 0;
+  for (const char* v : values) ExecutarSQLDireto("INSERT INTO RT (ID, VALOR) VALUES (:I, :V)", {++id, Decimal::Parse(v)});
+  auto ds = ExecutarSQL("SELECT VALOR FROM RT ORDER BY ID");
+  for (const char* v : values) {
+    EXPECT_EQ(ds->FieldByName("VALOR").AsDecimal().ToString(), v);
+    ds->Next();
+  }
+  // An integer bound to a decimal column, and a decimal of another scale, convert exactly.
+  ExecutarSQLDireto("INSERT INTO RT (ID, VALOR, PEQ) VALUES (100, :V, :P)", {Variant(7), Variant(Decimal::Parse("12"))});
+  ExecutarSQLDireto("INSERT INTO RT (ID, VALOR) VALUES (101, :V)", {Decimal::Parse("1.5")});
+  EXPECT_EQ(PegarValorCampo("RT", "VALOR", "ID = 100").AsDecimal().ToString(), "7.00");
+  EXPECT_EQ(PegarValorCampo("RT", "PEQ", "ID = 100").AsInteger(), 12);
+  EXPECT_EQ(PegarValorCampo("RT", "VALOR", "ID = 101").AsDecimal().ToString(), "1.50");
 }
 
 TEST_P(DriverTest, FiveMegabyteBlobRoundTrip) {

@@ -11,6 +11,7 @@ class ServicesTest : public test::TDbTest {
  protected:
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto("CREATE TABLE CODS (GRUPO INTEGER NOT NULL, COD INTEGER NOT NULL, NOME VARCHAR(20), "
                       "PRIMARY KEY (GRUPO, COD))");
   }

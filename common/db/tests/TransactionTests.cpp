@@ -10,6 +10,7 @@ class TransactionTest : public test::TDbTest {
  protected:
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto("CREATE TABLE TX (ID INTEGER NOT NULL PRIMARY KEY)");
     FOutra = Banco().Conectar();
   }
