@@ -1,0 +1,144 @@
+#include "common/data/FieldDefinicao.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "common/data/Fields.h"
+
+namespace fw {
+
+namespace {
+
+const char* const kTipoControleNomes[] = {
+    "ntcNenhum",   "ntcLinkEdit",        "ntcComboBox",      "ntcLink",         "ntcCheckListBox",
+    "ntcActData",  "ntcMemo",            "ntcActEmail",      "ntcCheckTreeView", "ntcCheckListBoxHorizontal",
+    "ntcActBuscarCEP", "ntcActcxData",   "ntcHistorio",      "ntcScrollBox",    "ntcActBlob",
+    "ntcActHomePage", "ntcRichEdit",     "ntcCheckBox",      "ntcEhLibCheckBox", "ntcMemoAnnotation",
+    "ntcImage"};
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::mutex& HookMutex() {
+  static std::mutex m;
+  return m;
+}
+TnDicionarioHook& Hook() {
+  static TnDicionarioHook h;
+  return h;
+}
+
+}  // namespace
+
+const char* TipoControleNome(TnTipoControle AKind) { return kTipoControleNomes[static_cast<int>(AKind)]; }
+
+bool TipoControlePorNome(std::string_view AName, TnTipoControle& AKind) {
+  for (size_t i = 0; i < std::size(kTipoControleNomes); ++i)
+    if (SameName(AName, kTipoControleNomes[i])) {
+      AKind = static_cast<TnTipoControle>(i);
+      return true;
+    }
+  return false;
+}
+
+void TnNomesValores::Add(std::string_view ALine) {
+  size_t eq = ALine.find('=');
+  if (eq == std::string_view::npos) {
+    FRows.emplace_back(std::string(ALine), std::string(ALine));
+    return;
+  }
+  FRows.emplace_back(std::string(ALine.substr(0, eq)), std::string(ALine.substr(eq + 1)));
+}
+
+std::string TnNomesValores::Text() const {
+  std::string out;
+  for (const auto& [caption, value] : FRows) out += caption + "=" + value + "\r\n";
+  return out;
+}
+
+void TnNomesValores::SetText(std::string_view AText) {
+  FRows.clear();
+  while (!AText.empty()) {
+    size_t nl = AText.find('\n');
+    std::string_view line = AText.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) Add(line);
+    if (nl == std::string_view::npos) break;
+    AText.remove_prefix(nl + 1);
+  }
+}
+
+#define FW_INIT_PROP(T, N, D) N.Reset(D);
+TnFieldDefinicao::TnFieldDefinicao() { FW_DEFINICAO_PROPS(FW_INIT_PROP) }
+#undef FW_INIT_PROP
+
+const std::vector<std::string>& TnFieldDefinicao::NomesPropriedades() {
+#define FW_PROP_NAME(T, N, D) #N,
+  static const std::vector<std::string> names = {FW_DEFINICAO_PROPS(FW_PROP_NAME)};
+#undef FW_PROP_NAME
+  return names;
+}
+
+bool TnFieldDefinicao::PropriedadeAtribuida(std::string_view AName) const {
+#define FW_PROP_ASSIGNED(T, N, D) \
+  if (SameName(AName, #N)) return N.Assigned();
+  FW_DEFINICAO_PROPS(FW_PROP_ASSIGNED)
+#undef FW_PROP_ASSIGNED
+  return false;
+}
+
+void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_view AExcept) {
+  std::vector<std::string> except;
+  std::string_view rest = AExcept;
+  while (!rest.empty()) {
+    size_t cut = rest.find_first_of(";,\r\n");
+    std::string item = Trim(rest.substr(0, cut));
+    if (!item.empty()) except.push_back(item);
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  auto excluded = [&](const char* name) {
+    return std::any_of(except.begin(), except.end(), [&](const std::string& e) { return SameName(e, name); });
+  };
+#define FW_PROP_COPY(T, N, D)                                                                              \
+  if (ASource.N.Assigned() && std::string_view(#N) != "Dicionario" && std::string_view(#N) != "DicListaProperty" && \
+      !excluded(#N))                                                                                         \
+    N = ASource.N.Value();
+  FW_DEFINICAO_PROPS(FW_PROP_COPY)
+#undef FW_PROP_COPY
+  for (const auto& h : ASource.Handlers) {
+    if (excluded(h.first.c_str())) continue;
+    auto it = std::find_if(Handlers.begin(), Handlers.end(), [&](const auto& o) { return SameName(o.first, h.first); });
+    if (it == Handlers.end())
+      Handlers.push_back(h);
+    else
+      it->second = h.second;
+  }
+}
+
+void SetDicionarioHook(TnDicionarioHook AHook) {
+  std::lock_guard lock(HookMutex());
+  Hook() = std::move(AHook);
+}
+
+bool DicionarioHookInstalado() {
+  std::lock_guard lock(HookMutex());
+  return static_cast<bool>(Hook());
+}
+
+bool VestirField(TnField& AField) {
+  if (AField.Definicao().Dicionario().empty()) return false;
+  TnDicionarioHook hook;
+  {
+    std::lock_guard lock(HookMutex());
+    hook = Hook();
+  }
+  if (!hook) return false;
+  hook(AField);
+  return true;
+}
+
+}  // namespace fw

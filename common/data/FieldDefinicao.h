@@ -1,0 +1,184 @@
+#pragma once
+// The framework's extra properties of a field (its "Definicao"): what editors, grids, lookups and the
+// record checks read. Each property remembers whether it was set, so that dressing from a dictionary
+// entry copies only what the entry sets.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/core/Variant.h"
+
+namespace fw {
+
+class TnField;
+
+// Editor kinds; the first 19 are the catalogue's, ntcImage is used by forms only.
+enum class TnTipoControle {
+  ntcNenhum,
+  ntcLinkEdit,
+  ntcComboBox,
+  ntcLink,
+  ntcCheckListBox,
+  ntcActData,
+  ntcMemo,
+  ntcActEmail,
+  ntcCheckTreeView,
+  ntcCheckListBoxHorizontal,
+  ntcActBuscarCEP,
+  ntcActcxData,
+  ntcHistorio,
+  ntcScrollBox,
+  ntcActBlob,
+  ntcActHomePage,
+  ntcRichEdit,
+  ntcCheckBox,
+  ntcEhLibCheckBox,
+  ntcMemoAnnotation,
+  ntcImage
+};
+const char* TipoControleNome(TnTipoControle AKind);
+// By name ("ntcComboBox", case-insensitive); false when unknown.
+bool TipoControlePorNome(std::string_view AName, TnTipoControle& AKind);
+
+enum class TnTipoData { ntdNenhum, ntdMesAno, ntdAno, ntdDiaMes, ntdCodigoCFOP, ntdMinutoParaHoras, ntdMinutoPara2Horas };
+
+enum class TnCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+enum class TnAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A property value and whether anyone set it.
+template <class T>
+class TnProp {
+ public:
+  TnProp() = default;
+  explicit TnProp(T ADefault) : FValue(std::move(ADefault)) {}
+  TnProp& operator=(T AValue) {
+    FValue = std::move(AValue);
+    FAssigned = true;
+    return *this;
+  }
+  operator const T&() const { return FValue; }
+  const T& operator()() const { return FValue; }
+  const T& Value() const { return FValue; }
+  bool Assigned() const { return FAssigned; }
+  void Reset(T ADefault = T()) {
+    FValue = std::move(ADefault);
+    FAssigned = false;
+  }
+
+ private:
+  T FValue{};
+  bool FAssigned = false;
+};
+
+// Ordered "caption=value" rows. The value text is converted to the field's type when compared.
+class TnNomesValores {
+ public:
+  int Count() const { return static_cast<int>(FRows.size()); }
+  bool Empty() const { return FRows.empty(); }
+  void Clear() { FRows.clear(); }
+  // "caption=value"; a row without "=" is caption and value at once.
+  void Add(std::string_view ALine);
+  void Add(std::string ACaption, std::string AValue) { FRows.emplace_back(std::move(ACaption), std::move(AValue)); }
+  const std::string& Caption(int AIndex) const { return FRows.at(AIndex).first; }
+  const std::string& Valor(int AIndex) const { return FRows.at(AIndex).second; }
+  // Rows joined by CR LF, and the reverse (CR LF or LF).
+  std::string Text() const;
+  void SetText(std::string_view AText);
+  friend bool operator==(const TnNomesValores&, const TnNomesValores&) = default;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> FRows;
+};
+
+// The property list, once: type, name, default.
+#define FW_DEFINICAO_PROPS(X)                                      \
+  X(std::string, Dicionario, "")                                   \
+  X(std::string, DicListaProperty, "")                             \
+  X(std::string, DisplayLabel, "")                                 \
+  X(int, DisplayWidth, 0)                                          \
+  X(std::string, DisplayFormat, "")                                \
+  X(std::string, EditFormat, "")                                   \
+  X(std::string, EditMask, "")                                     \
+  X(TnAlignment, Alignment, TnAlignment::taLeftJustify)            \
+  X(std::string, Hint, "")                                         \
+  X(int, MaxLength, 0)                                             \
+  X(int, DadoEscala, 0)                                            \
+  X(int, DadoPrecisao, 0)                                          \
+  X(bool, Required, false)                                         \
+  X(bool, Visible, true)                                           \
+  X(bool, ReadOnly, false)                                         \
+  X(bool, Enabled, true)                                           \
+  X(bool, TabStop, true)                                           \
+  X(Variant, MinValue, Variant())                                  \
+  X(Variant, MaxValue, Variant())                                  \
+  X(std::string, CustomConstraint, "")                             \
+  X(std::string, ConstraintErrorMessage, "")                       \
+  X(std::string, DefaultExpression, "")                            \
+  X(std::string, ExpressaoHabilitar, "")                           \
+  X(std::string, ExpressaoVisivel, "")                             \
+  X(std::string, ExpressaoValor, "")                               \
+  X(TnTipoControle, TipoControle, TnTipoControle::ntcNenhum)       \
+  X(TnNomesValores, NomesValores, TnNomesValores())                \
+  X(TnTipoData, TipoData, TnTipoData::ntdNenhum)                   \
+  X(TnCharCase, CharCase, TnCharCase::ecNormal)                    \
+  X(std::string, PasswordChar, "")                                 \
+  X(std::string, ValidChars, "")                                   \
+  X(bool, AutoIncrementar, false)                                  \
+  X(std::string, NomeSequence, "")                                 \
+  X(std::string, NomeTabela, "")                                   \
+  X(std::string, LinkKeyFields, "")                                \
+  X(std::string, LinkLookupCadastro, "")                           \
+  X(std::string, LinkLookupDataSetNome, "")                        \
+  X(std::string, LinkLookupKeyFields, "")                          \
+  X(std::string, LinkLookupResultField, "")                        \
+  X(std::string, LinkLookupDescFindField, "")                      \
+  X(bool, LinkDirecionaCadastro, false)                            \
+  X(bool, ForcarLookupMesmoNome, false)                            \
+  X(int, Colunas, 0)                                               \
+  X(bool, Importar, true)                                          \
+  X(std::string, CaptionSeparador, "")                             \
+  X(int, GridButtonStyle, 0)                                       \
+  X(int, GridEditStyle, 0)                                         \
+  X(TnAlignment, GridHeaderAlignment, TnAlignment::taLeftJustify)  \
+  X(std::string, Styles, "")                                       \
+  X(std::string, Badges, "")                                       \
+  X(std::string, Expressoes, "")                                   \
+  X(int, Tag, 0)
+
+class TnFieldDefinicao {
+ public:
+  TnFieldDefinicao();
+
+#define FW_DECLARE_PROP(T, N, D) TnProp<T> N;
+  FW_DEFINICAO_PROPS(FW_DECLARE_PROP)
+#undef FW_DECLARE_PROP
+
+  // Handler names bound by the dictionary ("nSQLDataSet" + entry + "SetText" and the like), by event.
+  std::vector<std::pair<std::string, std::string>> Handlers;
+
+  // The property names, in declaration order.
+  static const std::vector<std::string>& NomesPropriedades();
+  bool PropriedadeAtribuida(std::string_view AName) const;
+
+  // Copies every property that ASource sets, except the names in AExcept (";" or "," separated,
+  // trimmed, case-insensitive). Dicionario and DicListaProperty are never copied.
+  void AssignFrom(const TnFieldDefinicao& ASource, std::string_view AExcept = "");
+  // This definition's own DicListaProperty as the exclusion list.
+  void Vestir(const TnFieldDefinicao& AEntry) { AssignFrom(AEntry, DicListaProperty()); }
+};
+
+using TnFieldDefinicaoPtr = std::shared_ptr<TnFieldDefinicao>;
+
+// The dictionary's dressing service. The dictionary library installs it at load and removes it at
+// unload; until then fields that name an entry keep their own properties.
+using TnDicionarioHook = std::function<void(TnField& AField)>;
+void SetDicionarioHook(TnDicionarioHook AHook);
+bool DicionarioHookInstalado();
+// Dresses AField from its entry when it names one and a hook is installed; answers whether it was called.
+bool VestirField(TnField& AField);
+
+}  // namespace fw
