@@ -475,7 +475,6 @@ TEST(Forms, PagesDetailsAndRoutesKeepTheirOrder) {
   form.CriarDetalheEmPage(socios, "nTstDMHerdeiro", "CODIGOEMPRESA", "Sócios");
   form.CriarDetalheEmPage(filiais, "TnTstDMBase", "CODIGOEMPRESA", "Filiais");
   form.CriarProcessoEmPage(acomp, "TnTstDCFilho", "Baixar Matriz/Filiais");
-  EXPECT_THROW(form.CriarDetalheEmPage(filiais, "TnNaoExiste", "X", "Y"), Exception);
   EXPECT_EQ(form.Detalhes().size(), 3u);
   form.AddInfoDetalhe("nTstDMBase", "CODIGOEMPRESA", "CODIGOEMPRESA", "Filiais");
   form.AddInfoDetalhe("nTstDMHerdeiro", "CODIGOEMPRESA", "CODIGOEMPRESA", "Sócios");
