@@ -251,3 +251,43 @@ TEST(Definicao, DictionaryHookDressesFieldsThatNameAnEntry) {
   SetDicionarioHook(nullptr);
   EXPECT_FALSE(DicionarioHookInstalado());
 }
+
+TEST(Fields, DisplayFormat) {
+  TnClientDataSet ds;
+  auto& valor = ds.AddField<TnFMTBCDField>("VALOR", 15, 2);
+  auto& data = ds.AddField<TnDateField>("DATA");
+  valor.Definicao().DisplayFormat = "#,##0.00";
+  data.Definicao().DisplayFormat = "mm/yyyy";
+  ds.CreateDataSet();
+  ds.Append();
+  valor.SetAsString("1234567,5");
+  data.SetAsString("05/03/2024");
+  EXPECT_EQ(valor.DisplayText(), "1.234.567,50");
+  EXPECT_EQ(valor.AsString(), "1234567,5");
+  EXPECT_EQ(data.DisplayText(), "03/2024");
+  valor.Clear();
+  EXPECT_EQ(valor.DisplayText(), "");
+}
+
+TEST(Definicao, PropertiesFromText) {
+  TnFieldDefinicao d;
+  struct Case {
+    const char* Name;
+    const char* Value;
+  } cases[] = {{"Dicionario", "CODIGOEMPRESA"}, {"maxlength", "5"},       {"Required", "True"},
+               {"TipoControle", "ntcComboBox"},  {"CharCase", "ecUpperCase"}, {"MinValue", "1"},
+               {"NomesValores", "Sim=1|Não=0"},   {"AutoIncrementar", "1"}, {"CustomConstraint", "Campo > 0"}};
+  for (const auto& c : cases) d.SetPropriedade(c.Name, c.Value);
+  EXPECT_EQ(d.Dicionario(), "CODIGOEMPRESA");
+  EXPECT_EQ(d.MaxLength(), 5);
+  EXPECT_TRUE(d.Required());
+  EXPECT_EQ(d.TipoControle(), TnTipoControle::ntcComboBox);
+  EXPECT_EQ(d.CharCase(), TnCharCase::ecUpperCase);
+  EXPECT_EQ(d.MinValue(), Variant(1));
+  ASSERT_EQ(d.NomesValores().Count(), 2);
+  EXPECT_EQ(d.NomesValores().Valor(1), "0");
+  EXPECT_TRUE(d.AutoIncrementar());
+  EXPECT_THROW(d.SetPropriedade("NaoExiste", "1"), EUsageError);
+  EXPECT_THROW(d.SetPropriedade("MaxLength", "cinco"), EUsageError);
+  EXPECT_THROW(d.SetPropriedade("TipoControle", "ntcNada"), EUsageError);
+}
