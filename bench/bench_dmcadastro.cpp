@@ -285,9 +285,14 @@ void AbrirDireto(benchmark::State& AState, TMotor* AMotor) {
   AState.SetItemsProcessed(AState.iterations() * kLinhas);
 }
 
-void EsvaziarInseridos() { ExecutarSQLDireto("DELETE FROM BENCH5I"); }
+// Outside the timing: the rows go, and a full read collects their garbage on Firebird, so neither side
+// pays for the previous round.
+void EsvaziarInseridos() {
+  ExecutarSQLDireto("DELETE FROM BENCH5I");
+  PegarQtdRegistro("BENCH5I", "*", "");
+}
 
-void GravarModulo(benchmark::State& AState, TMotor* AMotor) {
+void GravarModulo(benchmark::State& AState, TMotor* AMotor, bool AAplicar) {
   TConexaoDoMotor c(*AMotor);
   EsvaziarInseridos();
   for (auto _ : AState) {
@@ -309,7 +314,7 @@ void GravarModulo(benchmark::State& AState, TMotor* AMotor) {
       qtd.SetAsInteger(i % 97);
       ds.Post();
     }
-    if (m->ApplyUpdates(0) != 0) AState.SkipWithError(m->ReconcileErros().c_str());
+    if (AAplicar && m->ApplyUpdates(0) != 0) AState.SkipWithError(m->ReconcileErros().c_str());
     LiberarDM(m);
     AState.PauseTiming();
     EsvaziarInseridos();
@@ -350,7 +355,9 @@ int main(int argc, char** argv) {
   for (TMotor& m : gMotores) {
     benchmark::RegisterBenchmark(("AbrirModulo/" + m.Nome).c_str(), AbrirModulo, &m)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("AbrirDireto/" + m.Nome).c_str(), AbrirDireto, &m)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("GravarModulo/" + m.Nome).c_str(), GravarModulo, &m)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("GravarModulo/" + m.Nome).c_str(), GravarModulo, &m, true)->Unit(benchmark::kMillisecond);
+    // The same records posted in memory only: the part of the apply that is not the engine's.
+    benchmark::RegisterBenchmark(("PostarModulo/" + m.Nome).c_str(), GravarModulo, &m, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("GravarDireto/" + m.Nome).c_str(), GravarDireto, &m)->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
