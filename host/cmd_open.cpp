@@ -224,6 +224,10 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
     return;
   }
   std::cout << "Módulo " << AModulo.ClassName() << " (" << tipo << ")\n" << AForm.ComoTexto();
+  std::string grade;
+  for (const auto& c : fw::ColunasGrid(AForm))
+    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "");
+  if (!grade.empty()) std::cout << "  Grade: " << grade << "\n";
   std::cout << "Campos:\n";
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
