@@ -525,6 +525,26 @@ TEST(Forms, PagesDetailsAndRoutesKeepTheirOrder) {
   EXPECT_NE(json.find("\"Classe\": \"TnActAbrirProcesso\""), std::string::npos);
 }
 
+TEST(Forms, DetailsOfUnknownClassesGetAPageThatSaysSo) {
+  TnFrmCadPage form;
+  // No tab: the detail gets a page of its own with the caption.
+  TnDetalhePage* d = form.CriarDetalheEmPage(nullptr, "TnNaoExisteDM", "CODIGOEMPRESA", "Estabelecimentos (&1)");
+  TnTabSheet* tab = form.CriarTabSheet("Sócios (&2)");
+  TnDetalhePage* p = form.CriarProcessoEmPage(tab, "nNaoExisteDP", "Baixar Sócios");
+  form.CriarDetalheEmPage(tab, "TnTstDMBase", "CODIGOEMPRESA", "Filiais");
+  ASSERT_NE(form.PageControl(), nullptr);
+  ASSERT_EQ(form.PageControl()->Pages().size(), 2u);
+  EXPECT_EQ(d->Tab->Caption, "Estabelecimentos (&1)");
+  EXPECT_FALSE(d->Disponivel);
+  EXPECT_EQ(d->Mensagem, "Módulo TnNaoExisteDM não disponível.");
+  ASSERT_EQ(d->Tab->Controls().size(), 1u);
+  EXPECT_EQ(d->Tab->Controls()[0]->Caption, "Módulo TnNaoExisteDM não disponível.");
+  EXPECT_TRUE(p->Processo);
+  EXPECT_EQ(p->Mensagem, "Módulo nNaoExisteDP não disponível.");
+  EXPECT_TRUE(form.Detalhes()[2]->Disponivel);  // the rest of the form goes on
+  EXPECT_NE(form.ComoJson().find("\"disponivel\": false"), std::string::npos);
+}
+
 TEST(Messages, TreeKeysParentsAndCount) {
   TnControleMensagem t;
   t.AddInformacao("Empresas sincronizadas: {qtde}", "", "SincEmpresa");
