@@ -64,10 +64,10 @@ TEST_F(HostOpen, PrintsTheFormFieldsAndRows) {
   Saida s = Host("--json open TnTesteDMCadastro");
   ASSERT_EQ(s.Rc, 0) << s.Err;
   json r = json::parse(s.Out);
-  EXPECT_EQ(r["classe"], "TnTesteDMCadastro");
-  EXPECT_EQ(r["campos"].size(), 3u);
-  EXPECT_EQ(r["campos"][1]["rotulo"], "Nome");
-  EXPECT_EQ(r["registros"][0]["VALOR"], "1234.50");
+  EXPECT_EQ(r["class"], "TnTesteDMCadastro");
+  EXPECT_EQ(r["fields"].size(), 3u);
+  EXPECT_EQ(r["fields"][1]["label"], "Nome");
+  EXPECT_EQ(r["rows"][0]["VALOR"], "1234.50");
   s = Host("open nTesteDMCadastro");
   ASSERT_EQ(s.Rc, 0) << s.Err;
   EXPECT_NE(s.Out.find("Cadastro de Teste"), std::string::npos) << s.Out;
@@ -96,10 +96,10 @@ TEST_F(HostOpen, ChangesGoThroughTheModulesChecks) {
 TEST_F(HostOpen, WhereTakesFieldsAndValuesOnly) {
   Saida s = Host("--json open TnTesteDMCadastro --where \"NOME=x' OR '1'='1\"");
   ASSERT_EQ(s.Rc, 0) << s.Err;
-  EXPECT_TRUE(json::parse(s.Out)["registros"].empty()) << "the quote is part of the value";
+  EXPECT_TRUE(json::parse(s.Out)["rows"].empty()) << "the quote is part of the value";
   s = Host("--json open TnTesteDMCadastro --where CODIGO=1");
   ASSERT_EQ(s.Rc, 0) << s.Err;
-  EXPECT_EQ(json::parse(s.Out)["registros"].size(), 1u);
+  EXPECT_EQ(json::parse(s.Out)["rows"].size(), 1u);
   s = Host("open TnTesteDMCadastro --where \"1=1\"");
   EXPECT_NE(s.Rc, 0);
   s = Host("open TnTesteDMCadastro --where CODIGO=abc");

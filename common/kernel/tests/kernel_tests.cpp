@@ -486,7 +486,6 @@ TEST(Forms, PagesDetailsAndRoutesKeepTheirOrder) {
   form.CriarDetalheEmPage(socios, "nTstDMHerdeiro", "CODIGOEMPRESA", "Sócios");
   form.CriarDetalheEmPage(filiais, "TnTstDMBase", "CODIGOEMPRESA", "Filiais");
   form.CriarProcessoEmPage(acomp, "TnTstDCFilho", "Baixar Matriz/Filiais");
-  EXPECT_THROW(form.CriarDetalheEmPage(filiais, "TnNaoExiste", "X", "Y"), Exception);
   EXPECT_EQ(form.Detalhes().size(), 3u);
   form.AddInfoDetalhe("nTstDMBase", "CODIGOEMPRESA", "CODIGOEMPRESA", "Filiais");
   form.AddInfoDetalhe("nTstDMHerdeiro", "CODIGOEMPRESA", "CODIGOEMPRESA", "Sócios");
@@ -524,6 +523,26 @@ TEST(Forms, PagesDetailsAndRoutesKeepTheirOrder) {
   EXPECT_NE(json.find("\"tipoForm\": \"ntfCadPage\""), std::string::npos);
   EXPECT_NE(json.find("\"ShortCut\": \"Ctrl+F6\""), std::string::npos);
   EXPECT_NE(json.find("\"Classe\": \"TnActAbrirProcesso\""), std::string::npos);
+}
+
+TEST(Forms, DetailsOfUnknownClassesGetAPageThatSaysSo) {
+  TnFrmCadPage form;
+  // No tab: the detail gets a page of its own with the caption.
+  TnDetalhePage* d = form.CriarDetalheEmPage(nullptr, "TnNaoExisteDM", "CODIGOEMPRESA", "Estabelecimentos (&1)");
+  TnTabSheet* tab = form.CriarTabSheet("Sócios (&2)");
+  TnDetalhePage* p = form.CriarProcessoEmPage(tab, "nNaoExisteDP", "Baixar Sócios");
+  form.CriarDetalheEmPage(tab, "TnTstDMBase", "CODIGOEMPRESA", "Filiais");
+  ASSERT_NE(form.PageControl(), nullptr);
+  ASSERT_EQ(form.PageControl()->Pages().size(), 2u);
+  EXPECT_EQ(d->Tab->Caption, "Estabelecimentos (&1)");
+  EXPECT_FALSE(d->Disponivel);
+  EXPECT_EQ(d->Mensagem, "Módulo TnNaoExisteDM não disponível.");
+  ASSERT_EQ(d->Tab->Controls().size(), 1u);
+  EXPECT_EQ(d->Tab->Controls()[0]->Caption, "Módulo TnNaoExisteDM não disponível.");
+  EXPECT_TRUE(p->Processo);
+  EXPECT_EQ(p->Mensagem, "Módulo nNaoExisteDP não disponível.");
+  EXPECT_TRUE(form.Detalhes()[2]->Disponivel);  // the rest of the form goes on
+  EXPECT_NE(form.ComoJson().find("\"disponivel\": false"), std::string::npos);
 }
 
 TEST(Messages, TreeKeysParentsAndCount) {
