@@ -480,6 +480,13 @@ const Variant* TnClientDataSet::CurrentValues() const {
 const Variant& TnClientDataSet::ColumnValue(int ACol) const {
   static const Variant kNull;
   if (!Active()) return kNull;
+  if (FState == TnDataSetState::dsBrowse && FProvider && FFields[ACol]->IsBlob()) {
+    TnRecord* r = CurrentRecord();
+    if (r && r->BlobsPending) {
+      r->BlobsPending = false;
+      FProvider->FetchBlobs(const_cast<TnClientDataSet&>(*this), r->Id);
+    }
+  }
   const Variant* values = CurrentValues();
   return values ? values[ACol] : kNull;
 }
@@ -549,6 +556,7 @@ void TnClientDataSet::First() {
 }
 
 void TnClientDataSet::Last() {
+  FetchAll();
   DoScroll([this] {
     GoToIndex(static_cast<int>(FView.size()) - 1);
     FEof = true;
@@ -557,6 +565,14 @@ void TnClientDataSet::Last() {
 }
 
 void TnClientDataSet::Next() {
+  CheckBrowseMode();
+  SyncView();
+  if (FProvider && !FFetching && FCur + 1 >= static_cast<int>(FView.size())) {
+    FFetching = true;
+    Finally done{[this] { FFetching = false; }};
+    while (FCur + 1 >= static_cast<int>(FView.size()) && FProvider->FetchMore(*this)) {
+    }
+  }
   DoScroll([this] {
     if (FCur + 1 < static_cast<int>(FView.size())) {
       GoToIndex(FCur + 1);
@@ -701,6 +717,12 @@ void TnClientDataSet::Edit() {
   if (BeforeEdit) BeforeEdit(*this);
   r = CurrentRecord();
   if (!r) throw EUsageError("Não há registro para editar em \"" + FName + "\"");
+  if (r->BlobsPending && FProvider) {
+    TnBookmark id = r->Id;
+    r->BlobsPending = false;
+    FProvider->FetchBlobs(*this, id);
+    r = CurrentRecord();
+  }
   FBuffer = r->Values;
   FEditId = r->Id;
   FState = TnDataSetState::dsEdit;
@@ -917,6 +939,7 @@ VariantArray TnClientDataSet::ConvertKey(const VariantArray& AValues) const {
 
 bool TnClientDataSet::FindKey(const VariantArray& AValues) {
   CheckBrowseMode();
+  FetchAll();
   SyncView();
   VariantArray key;
   try {
@@ -938,6 +961,7 @@ bool TnClientDataSet::FindKey(const VariantArray& AValues) {
 
 void TnClientDataSet::FindNearest(const VariantArray& AValues) {
   CheckBrowseMode();
+  FetchAll();
   SyncView();
   VariantArray key = ConvertKey(AValues);
   auto it = std::lower_bound(FView.begin(), FView.end(), key, [this, &key](const TnRecord* r, const VariantArray&) {
@@ -987,6 +1011,7 @@ bool LocateMatch(const Variant& AValue, const Variant& AKey, TnLocateOptions AOp
 
 bool TnClientDataSet::Locate(std::string_view AKeyFields, const VariantArray& AValues, TnLocateOptions AOptions) {
   CheckBrowseMode();
+  FetchAll();
   SyncView();
   std::vector<int> cols = ResolveFieldList(AKeyFields);
   if (cols.empty() || cols.size() != AValues.size())
@@ -1015,6 +1040,7 @@ bool TnClientDataSet::Locate(std::string_view AKeyFields, const VariantArray& AV
 
 Variant TnClientDataSet::Lookup(std::string_view AKeyFields, const VariantArray& AValues, std::string_view AResultField) {
   CheckActive();
+  FetchAll();
   SyncView();
   std::vector<int> cols = ResolveFieldList(AKeyFields);
   std::vector<int> result = ResolveFieldList(AResultField);
@@ -1190,20 +1216,30 @@ void TnClientDataSet::RevertRecord() {
   CheckActive();
   if (FState != TnDataSetState::dsBrowse) Cancel();
   TnRecord* r = CurrentRecord();
-  if (!r || r->Status == TnRecStatus::Unmodified) return;
+  if (r) RevertRecord(r->Id);
+}
+
+void TnClientDataSet::RevertRecord(TnBookmark ARecord) {
+  CheckActive();
+  if (FState != TnDataSetState::dsBrowse) Cancel();
   TnDataStore& st = *FStore;
+  auto found = st.ById.find(ARecord);
+  if (found == st.ById.end()) return;
+  TnRecord* r = found->second;
+  if (r->Status == TnRecStatus::Unmodified && !r->Deleted) return;
   if (r->Status == TnRecStatus::Inserted) {
     st.ById.erase(r->Id);
     auto it = std::find_if(st.Rows.begin(), st.Rows.end(), [&](const auto& p) { return p.get() == r; });
     st.Rows.erase(it);
-    ResetViewAfterDataChange(0);
+    ResetViewAfterDataChange(FCurId == ARecord ? 0 : FCurId);
     return;
   }
-  r->Values = std::move(r->Original);
+  if (r->Status == TnRecStatus::Modified) r->Values = std::move(r->Original);
   r->Original.clear();
   r->Status = TnRecStatus::Unmodified;
+  r->Deleted = false;
   r->ChangeSeq = 0;
-  ResetViewAfterDataChange(r->Id);
+  ResetViewAfterDataChange(FCurId);
 }
 
 int TnClientDataSet::ApplyUpdates(int AMaxErrors) {
@@ -1315,21 +1351,22 @@ void TnClientDataSet::ForEach(const std::function<void(TnClientDataSet&)>& AActi
   }
 }
 
-void TnClientDataSet::BeginLoad(size_t AExpectedRows) {
+void TnClientDataSet::BeginLoad(size_t AExpectedRows, bool AAppend) {
+  FLoadAppend = AAppend && Active();
   if (!Active()) {
     OpenStore();
-  } else {
+  } else if (!FLoadAppend) {
     if (FState != TnDataSetState::dsBrowse) Cancel();
     FStore->Rows.clear();
     FStore->ById.clear();
     FStore->Snapshots.clear();
   }
-  FStore->Rows.reserve(AExpectedRows);
-  FStore->ById.reserve(AExpectedRows);
+  FStore->Rows.reserve(FStore->Rows.size() + AExpectedRows);
+  FStore->ById.reserve(FStore->Rows.size() + AExpectedRows);
   FLoading = true;
 }
 
-void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues) {
+void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending) {
   if (!FLoading) throw EUsageError("LoadRow fora de BeginLoad em \"" + FName + "\"");
   if (AValues.size() != FFields.size())
     throw EUsageError("Linha com " + std::to_string(AValues.size()) + " valores para " + std::to_string(FFields.size()) +
@@ -1338,6 +1375,7 @@ void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues) {
   auto rec = std::make_unique<TnRecord>();
   rec->Id = st.NextId++;
   rec->Values = std::move(AValues);
+  rec->BlobsPending = ABlobsPending;
   for (size_t i = 0; i < FFields.size(); ++i) {
     Variant& v = rec->Values[i];
     if (v.IsNull()) continue;
@@ -1368,6 +1406,15 @@ void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues) {
 void TnClientDataSet::EndLoad() {
   FLoading = false;
   if (!FStore) return;
+  if (FLoadAppend) {
+    FLoadAppend = false;
+    TnBookmark keep = FCurId;
+    bool eof = FEof;
+    ResetViewAfterDataChange(keep);
+    FEof = eof && FView.empty();
+    FBof = FCur <= 0;
+    return;
+  }
   FCurId = 0;
   FCur = 0;
   BumpVersion();
@@ -1376,6 +1423,44 @@ void TnClientDataSet::EndLoad() {
   FBof = true;
   FEof = FView.empty();
   Notify(TnDataEvent::deDataChange);
+}
+
+void TnClientDataSet::FetchAll() {
+  if (!FProvider || !Active() || FFetching) return;
+  FFetching = true;
+  Finally done{[this] { FFetching = false; }};
+  while (FProvider->FetchMore(*this)) {
+  }
+}
+
+void TnClientDataSet::UpdateStoredValues(TnBookmark ARecord, const std::vector<Variant>& AValues,
+                                         const std::vector<bool>& AOnly) {
+  CheckActive();
+  auto it = FStore->ById.find(ARecord);
+  if (it == FStore->ById.end()) return;
+  TnRecord& r = *it->second;
+  std::vector<Variant>& target = r.Status == TnRecStatus::Modified ? r.Original : r.Values;
+  for (size_t i = 0; i < AValues.size() && i < FFields.size(); ++i) {
+    if (!AOnly.empty() && !AOnly[i]) continue;
+    Variant v = FFields[i]->Convert(AValues[i]);
+    if (r.Status == TnRecStatus::Modified && r.Values[i] == r.Original[i]) r.Values[i] = v;
+    target[i] = std::move(v);
+  }
+  if (AOnly.empty()) r.BlobsPending = false;
+  BumpVersion();
+  RebuildView();
+}
+
+const std::vector<Variant>* TnClientDataSet::StoredValues(TnBookmark ARecord) const {
+  if (!FStore) return nullptr;
+  auto it = FStore->ById.find(ARecord);
+  return it == FStore->ById.end() ? nullptr : &it->second->Values;
+}
+
+bool TnClientDataSet::BlobsPending(TnBookmark ARecord) const {
+  if (!FStore) return false;
+  auto it = FStore->ById.find(ARecord);
+  return it != FStore->ById.end() && it->second->BlobsPending;
 }
 
 std::unique_ptr<TnClientDataSet> TnClientDataSet::CloneCursor() const {

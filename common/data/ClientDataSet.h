@@ -121,6 +121,10 @@ class TnDataSetProviderBase {
   // Writes the delta and answers the number of failed records.
   virtual int ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) = 0;
   virtual void RefreshRecord(TnClientDataSet& ADataSet) { (void)ADataSet; }
+  // Rows fetched on demand: loads the next packet; false when there is nothing more.
+  virtual bool FetchMore(TnClientDataSet& ADataSet) { (void)ADataSet; return false; }
+  // Blobs fetched on demand: fills the blob fields of one record (UpdateStoredValues).
+  virtual void FetchBlobs(TnClientDataSet& ADataSet, TnBookmark ARecord) { (void)ADataSet; (void)ARecord; }
 };
 
 class TnClientDataSet {
@@ -230,6 +234,7 @@ class TnClientDataSet {
   void MergeChangeRecords(const std::vector<TnBookmark>& AApplied);
   // Undoes the changes of the current record (its own log entry).
   void RevertRecord();
+  void RevertRecord(TnBookmark ARecord);
   int ApplyUpdates(int AMaxErrors);
   virtual void Refresh();
   void RefreshRecord();
@@ -264,9 +269,19 @@ class TnClientDataSet {
   void ForEach(const std::function<void(TnClientDataSet&)>& AAction);
 
   // Bulk loading by a provider: rows enter as stored data (never in the change log).
-  void BeginLoad(size_t AExpectedRows = 0);
-  void LoadRow(std::vector<Variant>&& AValues);  // one value per field, in field order
+  // AAppend keeps the rows already there (the next packet of a fetch on demand) and the cursor.
+  void BeginLoad(size_t AExpectedRows = 0, bool AAppend = false);
+  // One value per field, in field order; ABlobsPending: the blob fields come later (FetchBlobs).
+  void LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending = false);
   void EndLoad();
+  // Rows still to come from the provider (fetch on demand): fetches them all.
+  void FetchAll();
+  // Replaces stored values of a record as the database holds them (refresh, generated keys): the
+  // change log is not touched. Null entries of AOnly false: the value is left as it is.
+  void UpdateStoredValues(TnBookmark ARecord, const std::vector<Variant>& AValues, const std::vector<bool>& AOnly = {});
+  // The stored values of a record (nullptr when it does not exist).
+  const std::vector<Variant>* StoredValues(TnBookmark ARecord) const;
+  bool BlobsPending(TnBookmark ARecord) const;
 
   // XML data packet (DATAPACKET, METADATA, ROWDATA); the current values are saved, not the log.
   std::string SaveToXml() const;
@@ -362,6 +377,8 @@ class TnClientDataSet {
   int FDisableCount = 0;
   std::vector<TnBookmark> FPositionSavePoints;
   bool FLoading = false;
+  bool FLoadAppend = false;
+  bool FFetching = false;
   bool FLogChangesWanted = true;
   std::unordered_map<std::type_index, std::shared_ptr<void>> FMaps;
   std::vector<std::pair<int, TDataObserver>> FObservers;

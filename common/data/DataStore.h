@@ -18,6 +18,7 @@ struct TnRecord {
   TnRecStatus Status = TnRecStatus::Unmodified;
   bool Deleted = false;   // kept until the log is merged, so that the delta can say so
   int64_t ChangeSeq = 0;  // order of the first change, for the delta
+  bool BlobsPending = false;  // blob values not fetched yet
 };
 
 struct TnSnapshot {

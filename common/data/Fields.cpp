@@ -10,6 +10,8 @@
 #include "common/core/Exceptions.h"
 #include "common/data/ClientDataSet.h"
 #include "common/data/Expression.h"
+#include "common/text/Formatacao.h"
+#include "common/text/Utf8.h"
 
 namespace fw {
 
@@ -106,24 +108,6 @@ bool SameName(std::string_view A, std::string_view B) {
     if (a != b) return false;
   }
   return true;
-}
-
-size_t Utf8Length(std::string_view AText) {
-  size_t n = 0;
-  for (unsigned char c : AText)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string Utf8Left(std::string_view AText, size_t AChars) {
-  size_t n = 0;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    if ((static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80) {
-      if (n == AChars) return std::string(AText.substr(0, i));
-      ++n;
-    }
-  }
-  return std::string(AText);
 }
 
 bool TryParseDecimalText(std::string_view AText, Decimal& AResult) {
@@ -295,7 +279,17 @@ std::string TnField::DisplayText() const {
     OnGetText(const_cast<TnField&>(*this), t, true);
     return t;
   }
-  return AsString();
+  const std::string& format = FDefinicao->DisplayFormat;
+  const Variant& v = Value();
+  if (format.empty() || v.IsNull()) return AsString();
+  switch (v.Kind()) {
+    case TVarKind::Integer: return FormatFloat(format, v.AsInt64());
+    case TVarKind::Decimal: return FormatFloat(format, v.AsDecimal());
+    case TVarKind::Double: return FormatFloat(format, v.AsDouble());
+    case TVarKind::Date:
+    case TVarKind::DateTime: return FormatDateTime(format, v.AsDateTime());
+    default: return AsString();
+  }
 }
 
 std::string TnField::NomeDoValor(const Variant& AValue) const {

@@ -9,6 +9,7 @@
 
 #include "common/core/Variant.h"
 #include "common/data/FieldDefinicao.h"
+#include "common/text/Utf8.h"
 
 namespace fw {
 
@@ -315,8 +316,6 @@ TnFieldPtr CreateFieldOfType(TnFieldType AType, std::string AFieldName, int ASiz
 
 // Helpers shared by the layer.
 bool SameName(std::string_view A, std::string_view B);  // ASCII, case-insensitive
-size_t Utf8Length(std::string_view AText);
-std::string Utf8Left(std::string_view AText, size_t AChars);
 // Brazilian and canonical decimal text ("1.234,56", "1234.56", "-0,5").
 bool TryParseDecimalText(std::string_view AText, Decimal& AResult);
 // "dd/mm/yyyy[ hh:nn[:ss]]" or ISO.

@@ -251,3 +251,20 @@ TEST(Definicao, DictionaryHookDressesFieldsThatNameAnEntry) {
   SetDicionarioHook(nullptr);
   EXPECT_FALSE(DicionarioHookInstalado());
 }
+
+TEST(Fields, DisplayFormat) {
+  TnClientDataSet ds;
+  auto& valor = ds.AddField<TnFMTBCDField>("VALOR", 15, 2);
+  auto& data = ds.AddField<TnDateField>("DATA");
+  valor.Definicao().DisplayFormat = "#,##0.00";
+  data.Definicao().DisplayFormat = "mm/yyyy";
+  ds.CreateDataSet();
+  ds.Append();
+  valor.SetAsString("1234567,5");
+  data.SetAsString("05/03/2024");
+  EXPECT_EQ(valor.DisplayText(), "1.234.567,50");
+  EXPECT_EQ(valor.AsString(), "1234567,5");
+  EXPECT_EQ(data.DisplayText(), "03/2024");
+  valor.Clear();
+  EXPECT_EQ(valor.DisplayText(), "");
+}
