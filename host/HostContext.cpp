@@ -8,6 +8,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/kernel/ClassRegistry.h"
+#include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Progress.h"
@@ -148,6 +149,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
                                                 : fw::TnModoHost::Desktop);
   fw::SetUsoInterno(AOptions.Internal);
   fw::SetModoTeste(AOptions.Test);
+  fw::nDMDireitoUsuario().SetControleModulos(AOptions.ControleModulos);
   if (!AOptions.User.empty()) {
     std::size_t n = 0;
     int codigo = 0;
