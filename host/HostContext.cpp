@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/db/nDMConexao.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
@@ -73,6 +74,9 @@ int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
     if (indice < 0)
       throw fw::Exception("A resposta \"" + resposta + "\" não corresponde a um botão da pergunta \"" +
                           APergunta.Texto + "\" (botões: " + ListaBotoes(APergunta.Botoes) + ").");
+  } else if (fw::EhWebOrHttp()) {
+    // The web front-end and the HTTP host ask nothing: the default button answers.
+    indice = APergunta.Padrao;
   } else if (isatty(STDIN_FILENO)) {
     while (indice < 0) {
       std::cerr << APergunta.Texto << "\n";
@@ -99,19 +103,25 @@ int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
   return indice;
 }
 
-void SemBancoTransactionProvider::Commit() {
-  if (FNivel <= 0) return;
-  if (--FNivel == 0) {
-    if (FDesfeita) FDesfeita = false;
-    else ++Commits;
-  }
+void HostTransactionProvider::StartTransaction() {
+  if (fw::TemConexaoPrincipal()) FConexao.StartTransaction();
+  ++FNivel;
 }
 
-void SemBancoTransactionProvider::RollBack() {
+void HostTransactionProvider::Commit() {
+  if (fw::TemConexaoPrincipal()) FConexao.Commit();
+  if (FNivel > 0 && --FNivel == 0) ++Commits;
+}
+
+void HostTransactionProvider::RollBack() {
+  if (fw::TemConexaoPrincipal()) FConexao.RollBack();
   if (FNivel <= 0) return;
   ++RollBacks;
   FNivel = 0;
-  FDesfeita = false;
+}
+
+bool HostTransactionProvider::InTransaction() {
+  return fw::TemConexaoPrincipal() ? FConexao.InTransaction() : FNivel > 0;
 }
 
 HostContext::HostContext() {
@@ -174,6 +184,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
 }
 
 void HostContext::Encerrar() {
+  fw::SetActionListPrincipal(nullptr);
   FMenu.reset();
   fw::DestruirTodosDM();
   FPacotes.Fechar();
@@ -186,16 +197,9 @@ fw::TnActionList& HostContext::Menu() {
   auto menu = std::make_unique<fw::TnActionList>();
   std::vector<std::string> classes;
   fw::TNotifyEvent executar = [](fw::TnAction&) {};
-  for (const fw::TnClass* c : fw::ClassesRegistradas()) {
-    std::size_t antes = menu->Count();
-    try {
-      c->GerarPrincAction(*menu, executar, FModulos);
-    } catch (const std::exception& e) {
-      throw fw::Exception("Erro ao gerar a ação de " + c->ClassName() + ": " + e.what());
-    }
-    for (std::size_t i = antes; i < menu->Count(); ++i) classes.push_back(c->ClassName());
-  }
+  fw::GerarActions(*menu, executar, FModulos, &classes);
   FMenu = std::move(menu);
+  fw::SetActionListPrincipal(FMenu.get());
   FClassesDaAcao = std::move(classes);
   FModulosMenu = chave;
   return *FMenu;

@@ -31,20 +31,21 @@ class TerminalResponder : public fw::TnRespondedor {
   std::size_t FProxima = 0;
 };
 
-// Until the database layer is wired in, runs have no connection: this provider counts the
-// transaction's levels and reports how it ended, so a run still commits or rolls back visibly.
-class SemBancoTransactionProvider : public fw::ITransactionProvider {
+// A run's transaction goes to the working connection when one is open; without one (commands that
+// open no database) it only counts the levels. Either way it counts how transactions ended, for
+// the run's report.
+class HostTransactionProvider : public fw::ITransactionProvider {
  public:
-  void StartTransaction() override { ++FNivel; }
+  void StartTransaction() override;
   void Commit() override;
   void RollBack() override;
-  bool InTransaction() override { return FNivel > 0; }
+  bool InTransaction() override;
   int Commits = 0;
   int RollBacks = 0;
 
  private:
+  fw::TnConexaoTransactionProvider FConexao;
   int FNivel = 0;
-  bool FDesfeita = false;
 };
 
 class HostContext {
@@ -63,7 +64,7 @@ class HostContext {
   fw::TnActionList& Menu();
   const fw::TnPerModulos& Modulos() const { return FModulos; }
   TerminalResponder& Respondedor() { return FRespondedor; }
-  SemBancoTransactionProvider& Transacoes() { return FTransacoes; }
+  HostTransactionProvider& Transacoes() { return FTransacoes; }
   bool Json() const { return FJson; }
   const std::vector<std::string>& ClassesDaAcao() const { return FClassesDaAcao; }
 
@@ -75,7 +76,7 @@ class HostContext {
   std::string FModulosMenu;
   fw::TnPerModulos FModulos{0};
   TerminalResponder FRespondedor;
-  SemBancoTransactionProvider FTransacoes;
+  HostTransactionProvider FTransacoes;
   std::unique_ptr<fw::TnObservadorProgresso> FProgresso;
   bool FJson = false;
 };

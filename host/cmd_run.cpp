@@ -15,6 +15,7 @@ using json = nlohmann::ordered_json;
 struct RunArgs {
   std::string Classe;
   std::vector<std::string> Params;
+  bool Form = false;
 };
 
 void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
@@ -24,6 +25,13 @@ void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
   auto* processo = dynamic_cast<fw::TnDMPowerParam*>(modulo.get());
   if (!processo) throw fw::Exception("A classe " + modulo->ClassName() + " não é um processo.");
   std::unique_ptr<fw::TnForm> form = fw::ConfigurarProcesso(*processo);
+  // The module lets go of its form before the form goes, on every path.
+  struct SoltarForm {
+    fw::TnDMPowerParam* P;
+    ~SoltarForm() {
+      if (P) P->SetForm(nullptr);
+    }
+  } soltar{processo};
   for (const auto& p : AArgs.Params) {
     auto eq = p.find('=');
     if (eq == std::string::npos || eq == 0) throw fw::Exception("Parâmetro inválido: \"" + p + "\" (use ALIAS=VALOR).");
@@ -69,8 +77,10 @@ void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
       arvore.push_back({{"tipo", l.Tipo}, {"texto", l.Texto}, {"chave", l.Chave}, {"pai", l.Pai},
                         {"icone", l.Icone}, {"nivel", l.Nivel}});
     r["arvore"] = std::move(arvore);
+    r["formulario"] = json::parse(form->ComoJson());
     std::cout << r.dump(2) << "\n";
   } else {
+    if (AArgs.Form) std::cout << form->ComoTexto();
     for (const auto& q : ctx.Respondedor().Perguntas)
       std::cout << "Pergunta: " << q.Texto << " -> " << (q.Resposta >= 0 ? q.Botoes[q.Resposta] : "") << "\n";
     if (!lista.empty()) {
@@ -86,6 +96,7 @@ void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
     if (status == "concluído") std::cout << "Processo " << processo->ClassName() << " concluído.\n";
   }
   processo->SetForm(nullptr);
+  soltar.P = nullptr;
   form.reset();
   fw::LiberarDM(modulo);
   if (status == "erro") {
@@ -100,6 +111,7 @@ HostCommandRegistrar gRun{{"run", [](CLI::App& AApp, HostOptions& AOptions) {
                              auto* sub = AApp.add_subcommand("run", "runs a process module");
                              sub->add_option("class", args->Classe, "process class name")->required();
                              sub->add_option("-p,--param", args->Params, "parameter ALIAS=VALUE")->take_all();
+                             sub->add_flag("--form", args->Form, "prints the process form too");
                              sub->callback([&AOptions, args] { RunCommand([&] { Run(AOptions, *args); }); });
                            }}};
 

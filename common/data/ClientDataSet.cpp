@@ -1440,13 +1440,16 @@ void TnClientDataSet::UpdateStoredValues(TnBookmark ARecord, const std::vector<V
   if (it == FStore->ById.end()) return;
   TnRecord& r = *it->second;
   std::vector<Variant>& target = r.Status == TnRecStatus::Modified ? r.Original : r.Values;
+  bool keysTouched = false;
   for (size_t i = 0; i < AValues.size() && i < FFields.size(); ++i) {
     if (!AOnly.empty() && !AOnly[i]) continue;
     Variant v = FFields[i]->Convert(AValues[i]);
+    if (!FFields[i]->IsBlob()) keysTouched = true;
     if (r.Status == TnRecStatus::Modified && r.Values[i] == r.Original[i]) r.Values[i] = v;
     target[i] = std::move(v);
   }
   if (AOnly.empty()) r.BlobsPending = false;
+  if (!keysTouched) return;  // blobs order and filter nothing: the views stand
   BumpVersion();
   RebuildView();
 }

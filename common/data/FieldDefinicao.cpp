@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/core/Exceptions.h"
+#include "common/data/Expression.h"
 #include "common/data/Fields.h"
 
 namespace fw {
@@ -88,6 +90,81 @@ bool TnFieldDefinicao::PropriedadeAtribuida(std::string_view AName) const {
   FW_DEFINICAO_PROPS(FW_PROP_ASSIGNED)
 #undef FW_PROP_ASSIGNED
   return false;
+}
+
+namespace {
+
+[[noreturn]] void BadValue(std::string_view AName, std::string_view AValue) {
+  throw EUsageError("Valor \"" + std::string(AValue) + "\" inválido para a propriedade " + std::string(AName));
+}
+
+void FromText(std::string_view N, std::string_view V, std::string& AOut) { AOut = std::string(V); }
+void FromText(std::string_view N, std::string_view V, int& AOut) {
+  try {
+    AOut = Variant(std::string(Trim(V))).AsInteger();
+  } catch (const EConvertError&) {
+    BadValue(N, V);
+  }
+}
+void FromText(std::string_view N, std::string_view V, bool& AOut) {
+  std::string t = Trim(V);
+  if (SameName(t, "True") || t == "1") AOut = true;
+  else if (SameName(t, "False") || t == "0") AOut = false;
+  else BadValue(N, V);
+}
+void FromText(std::string_view N, std::string_view V, Variant& AOut) {
+  try {
+    AOut = ParseLiteral(V);
+  } catch (const EConvertError&) {
+    BadValue(N, V);
+  }
+}
+void FromText(std::string_view N, std::string_view V, TnTipoControle& AOut) {
+  if (!TipoControlePorNome(Trim(V), AOut)) BadValue(N, V);
+}
+void FromText(std::string_view N, std::string_view V, TnNomesValores& AOut) {
+  std::string rows(V);
+  for (char& c : rows)
+    if (c == '|') c = '\n';
+  AOut.SetText(rows);
+}
+template <class E, size_t K>
+void ByName(std::string_view N, std::string_view V, E& AOut, const char* const (&ANames)[K]) {
+  std::string t = Trim(V);
+  for (size_t i = 0; i < K; ++i)
+    if (SameName(t, ANames[i])) {
+      AOut = static_cast<E>(i);
+      return;
+    }
+  BadValue(N, V);
+}
+void FromText(std::string_view N, std::string_view V, TnTipoData& AOut) {
+  static const char* const names[] = {"ntdNenhum", "ntdMesAno", "ntdAno", "ntdDiaMes", "ntdCodigoCFOP",
+                                      "ntdMinutoParaHoras", "ntdMinutoPara2Horas"};
+  ByName(N, V, AOut, names);
+}
+void FromText(std::string_view N, std::string_view V, TnCharCase& AOut) {
+  static const char* const names[] = {"ecNormal", "ecUpperCase", "ecLowerCase"};
+  ByName(N, V, AOut, names);
+}
+void FromText(std::string_view N, std::string_view V, TnAlignment& AOut) {
+  static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+  ByName(N, V, AOut, names);
+}
+
+}  // namespace
+
+void TnFieldDefinicao::SetPropriedade(std::string_view AName, std::string_view AValue) {
+#define FW_PROP_SET(T, N, D)        \
+  if (SameName(AName, #N)) {        \
+    T v{};                          \
+    FromText(#N, AValue, v);        \
+    N = std::move(v);               \
+    return;                         \
+  }
+  FW_DEFINICAO_PROPS(FW_PROP_SET)
+#undef FW_PROP_SET
+  throw EUsageError("Propriedade de definição desconhecida: " + std::string(AName));
 }
 
 void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_view AExcept) {

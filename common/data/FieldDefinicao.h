@@ -164,6 +164,12 @@ class TnFieldDefinicao {
   static const std::vector<std::string>& NomesPropriedades();
   bool PropriedadeAtribuida(std::string_view AName) const;
 
+  // Sets a property from its text, as form resources and catalogues declare them: texts as they
+  // stand, numbers, "True"/"False", enumerators by name ("ntcComboBox", "ecUpperCase", "ntdMesAno",
+  // "taRightJustify"), MinValue/MaxValue as literals ("1", "'A'"), NomesValores as rows separated by
+  // line breaks or "|". An unknown name or a text that does not convert raises EUsageError.
+  void SetPropriedade(std::string_view AName, std::string_view AValue);
+
   // Copies every property that ASource sets, except the names in AExcept (";" or "," separated,
   // trimmed, case-insensitive). Dicionario and DicListaProperty are never copied.
   void AssignFrom(const TnFieldDefinicao& ASource, std::string_view AExcept = "");

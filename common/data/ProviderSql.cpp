@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/core/Exceptions.h"
+#include "common/db/SqlText.h"
 
 namespace fw {
 
@@ -126,14 +127,51 @@ std::string ColunaDoCampo(const TnField& AField) {
   return dot == std::string::npos ? o : o.substr(dot + 1);
 }
 
+std::string ComandoSemColunas(std::string_view ACommandText, const std::vector<std::string>& AColumns) {
+  std::string text(ACommandText);
+  auto words = TopLevelWords(text);
+  size_t sel = std::string::npos, from = std::string::npos;
+  for (const auto& w : words) {
+    if (w.Upper == "SELECT" && sel == std::string::npos) sel = w.End;
+    if (w.Upper == "FROM") {
+      from = w.Pos;
+      break;
+    }
+  }
+  if (sel == std::string::npos || from == std::string::npos || AColumns.empty()) return text;
+  std::vector<std::string> items = db::SplitTopLevel(std::string_view(text).substr(sel, from - sel));
+  std::vector<std::string> kept;
+  for (const std::string& item : items) {
+    if (item == "*" || (item.size() > 2 && item.compare(item.size() - 2, 2, ".*") == 0)) return text;
+    // The name the item answers with: the alias after AS or a blank, else the column less its table.
+    std::string name = item;
+    size_t blank = name.find_last_of(" \t");
+    if (blank != std::string::npos) name = name.substr(blank + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name = name.substr(dot + 1);
+    bool drop = false;
+    for (const auto& c : AColumns) drop = drop || db::SameText(c, name);
+    if (!drop) kept.push_back(item);
+  }
+  if (kept.empty() || kept.size() == items.size()) return text;
+  std::string list;
+  for (const auto& k : kept) list += (list.empty() ? "" : ",") + k;
+  return text.substr(0, sel) + " " + list + " " + text.substr(from);
+}
+
 // ---- statements ----
 
-TnUpdateSqlBuilder::TnUpdateSqlBuilder(std::string ATable, const std::vector<TnFieldPtr>& AFields, std::vector<int> AKeyFields)
-    : FTable(std::move(ATable)), FFields(AFields), FKeyFields(std::move(AKeyFields)) {}
+TnUpdateSqlBuilder::TnUpdateSqlBuilder(std::string ATable, const std::vector<TnFieldPtr>& AFields, std::vector<int> AKeyFields,
+                                       std::vector<bool> AHasColumn)
+    : FTable(std::move(ATable)), FFields(AFields), FKeyFields(std::move(AKeyFields)), FHasColumn(std::move(AHasColumn)) {}
 
-bool TnUpdateSqlBuilder::Writable(int AField) const { return (FFields[AField]->ProviderFlags & pfInUpdate) != 0; }
+bool TnUpdateSqlBuilder::Writable(int AField) const {
+  if (!FHasColumn.empty() && !FHasColumn[AField]) return false;
+  return (FFields[AField]->ProviderFlags & pfInUpdate) != 0;
+}
 
 bool TnUpdateSqlBuilder::InWhere(int AField) const {
+  if (!FHasColumn.empty() && !FHasColumn[AField]) return false;
   const TnField& f = *FFields[AField];
   return (f.ProviderFlags & pfInWhere) != 0 && !f.IsBlob();
 }

@@ -26,6 +26,9 @@ TnComandoSQL AnalisarComandoSQL(std::string_view ACommandText);
 std::string ComandoComWhere(std::string_view ACommandText, std::string_view AWhere);
 // The column of a field in the table: its Origin less any alias ("t_t.CODIGO" → "CODIGO"), else its name.
 std::string ColunaDoCampo(const TnField& AField);
+// The command without the select items that name AColumns (a list without them, for blobs fetched
+// later); the text as it is when the list is "*" or "alias.*".
+std::string ComandoSemColunas(std::string_view ACommandText, const std::vector<std::string>& AColumns);
 
 // A statement with its parameters in order; each parameter is a field's new or old value.
 struct TnSqlStatement {
@@ -41,7 +44,9 @@ struct TnSqlStatement {
 class TnUpdateSqlBuilder {
  public:
   // AKeyFields: the field indexes of the key; empty: the row is found by all its comparable columns.
-  TnUpdateSqlBuilder(std::string ATable, const std::vector<TnFieldPtr>& AFields, std::vector<int> AKeyFields);
+  // AHasColumn: which fields are columns of the table (empty: all).
+  TnUpdateSqlBuilder(std::string ATable, const std::vector<TnFieldPtr>& AFields, std::vector<int> AKeyFields,
+                     std::vector<bool> AHasColumn = {});
   // The statement for this change; statements of the same shape are the same object.
   const TnSqlStatement& Statement(const TnChangeRecord& AChange);
   size_t ShapeCount() const { return FCache.size(); }
@@ -59,6 +64,7 @@ class TnUpdateSqlBuilder {
   std::string FTable;
   const std::vector<TnFieldPtr>& FFields;
   std::vector<int> FKeyFields;
+  std::vector<bool> FHasColumn;
   std::map<std::string, TnSqlStatement> FCache;
 };
 

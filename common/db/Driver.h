@@ -79,6 +79,10 @@ class TDbConnection {
   // Runs SQL text as given, without parameter scanning (DDL, trigger bodies); answers rows affected.
   virtual int64_t ExecuteDirect(std::string_view ASql) = 0;
 
+  // Runs DDL that must take effect at once for this connection's open transaction too: Firebird
+  // applies metadata changes at commit, so there it runs in a transaction of its own.
+  virtual void ExecuteAutonomous(std::string_view ASql) { ExecuteDirect(ASql); }
+
   virtual void StartTransaction(bool AReadOnly) = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;

@@ -143,6 +143,18 @@ class TFbConnection final : public TDbConnection {
   }
   int64_t ExecuteDirect(std::string_view ASql) override { return TFbStatement(*this, ASql, false).Execute(); }
 
+  void ExecuteAutonomous(std::string_view ASql) override {
+    ITransaction* saved = FTra;
+    FTra = nullptr;
+    try {
+      ExecuteDirect(ASql);
+    } catch (...) {
+      FTra = saved;
+      throw;
+    }
+    FTra = saved;
+  }
+
   ITransaction* StartRaw(bool AReadOnly) {
     static const std::vector<unsigned char> rw = BuildTpb(false), ro = BuildTpb(true);
     const auto& tpb = AReadOnly ? ro : rw;
@@ -682,10 +694,12 @@ std::unique_ptr<TDbConnection> ConnectFirebird(const TConnectParams& AParams, bo
   TStatus st;
   IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
   st.Check("CONNECT");
-  dpb->insertString(&st, isc_dpb_user_name, AParams.User.empty() ? "SYSDBA" : AParams.User.c_str());
+  bool embedded = IsEmbeddedPath(AParams.Database);
+  // A server without a user given takes the client's own settings (ISC_USER, ISC_PASSWORD).
+  if (!AParams.User.empty() || embedded)
+    dpb->insertString(&st, isc_dpb_user_name, AParams.User.empty() ? "SYSDBA" : AParams.User.c_str());
   if (!AParams.Password.empty()) dpb->insertString(&st, isc_dpb_password, AParams.Password.c_str());
   dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-  bool embedded = IsEmbeddedPath(AParams.Database);
   dpb->insertString(&st, isc_dpb_config, embedded ? "Providers=Engine12" : "Providers=Remote");
   if (ACreate) {
     dpb->insertInt(&st, isc_dpb_page_size, 8192);

@@ -146,7 +146,8 @@ void RefuseInTransaction(TnDMConexao& AConexao) {
 
 std::string TResultadoSchema::Resumo() const {
   if (!Alterou()) return "Esquema já atualizado: nada foi alterado (" + std::to_string(Existentes) + " objetos existentes)";
-  std::string r = std::to_string(Alteracoes.size()) + " alterações no esquema:";
+  std::string r = Alteracoes.size() == 1 ? std::string("1 alteração no esquema:")
+                                         : std::to_string(Alteracoes.size()) + " alterações no esquema:";
   for (const auto& a : Alteracoes) r += "\n  " + a;
   return r;
 }

@@ -324,7 +324,7 @@ bool ControlaEstadoTrigger(TnDMConexao& AConexao, std::string_view ATabela, std:
   st->Bind("TABELA", d.CatalogName(ATabela));
   st->Bind("NOME", d.CatalogName(ATrigger));
   if (!st->Open()->Next()) return false;
-  AConexao.ExecuteDirect(d.TriggerSwitchSql(ATabela, ATrigger, AAtivo));
+  AConexao.Connection().ExecuteAutonomous(d.TriggerSwitchSql(ATabela, ATrigger, AAtivo));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "common/kernel/Action.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "common/core/Exceptions.h"
@@ -154,6 +155,39 @@ int TnActionList::VisibleAction(std::string_view AName, bool AVisible) {
 
 uint32_t TnActionList::GetHashComp(std::string_view AName) const {
   return OnGerarHash ? OnGerarHash(AName) : fw::GetHashComp(AName);
+}
+
+namespace {
+std::atomic<TnActionList*> gPrincipal{nullptr};
+
+std::string_view UltimoNivel(std::string_view ACategory) {
+  std::size_t p = ACategory.rfind('\\');
+  return p == std::string_view::npos ? ACategory : ACategory.substr(p + 1);
+}
+
+template <class F>
+int PorCaption(TnActionList* AList, std::string_view ACaption, std::string_view AParent, F AAplicar) {
+  if (!AList) return 0;
+  int n = 0;
+  for (const auto& a : AList->Items()) {
+    if (a->Caption != ACaption) continue;
+    if (!AParent.empty() && UltimoNivel(a->Category) != AParent) continue;
+    AAplicar(*a);
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+void SetActionListPrincipal(TnActionList* AList) { gPrincipal = AList; }
+TnActionList* GetActionListPrincipal() { return gPrincipal; }
+
+int EdEnabledMenu(TnActionList* AList, std::string_view ACaption, bool AEnabled, std::string_view AParentCaption) {
+  return PorCaption(AList, ACaption, AParentCaption, [&](TnAction& A) { A.Enabled = AEnabled; });
+}
+
+int EdVisibleMenu(TnActionList* AList, std::string_view ACaption, bool AVisible, std::string_view AParentCaption) {
+  return PorCaption(AList, ACaption, AParentCaption, [&](TnAction& A) { A.Visible = AVisible; });
 }
 
 void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AVisivelTambem, bool) {

@@ -111,6 +111,15 @@ class TnActionList {
   std::vector<std::unique_ptr<TnAction>> FActions;
 };
 
+// The host's main action list (its menu); nullptr when the host has none (no main window).
+void SetActionListPrincipal(TnActionList* AList);
+TnActionList* GetActionListPrincipal();
+
+// Menu entries by caption: every action of that caption whose menu (the last level of its category)
+// is AParentCaption, or any menu when it is empty. A missing list or no match changes nothing.
+int EdEnabledMenu(TnActionList* AList, std::string_view ACaption, bool AEnabled, std::string_view AParentCaption = "");
+int EdVisibleMenu(TnActionList* AList, std::string_view ACaption, bool AVisible, std::string_view AParentCaption = "");
+
 // Switches an action by name on the list; a missing list or an unknown name changes nothing.
 void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AVisivelTambem = false,
                    bool AReservado = false);

@@ -131,6 +131,41 @@ std::vector<std::string> RegistroDuplicados() {
   return r.Duplicados;
 }
 
+namespace {
+std::mutex gHookMutex;
+TnGerarPrincActionMods gHook;
+}  // namespace
+
+void SetOnGerarPrincActionMods(TnGerarPrincActionMods AHook) {
+  std::lock_guard lock(gHookMutex);
+  gHook = std::move(AHook);
+}
+
+TnGerarPrincActionMods GetOnGerarPrincActionMods() {
+  std::lock_guard lock(gHookMutex);
+  return gHook;
+}
+
+void GerarActions(TnActionList& AActionList, const TNotifyEvent& AOnExecute, const TnPerModulos& AModulos,
+                  std::vector<std::string>* AClasses) {
+  for (const TnClass* c : ClassesRegistradas()) {
+    std::size_t antes = AActionList.Count();
+    try {
+      c->GerarPrincAction(AActionList, AOnExecute, AModulos);
+    } catch (const std::exception& e) {
+      throw Exception("Erro ao gerar a ação de " + c->ClassName() + ": " + e.what());
+    }
+    if (AClasses)
+      for (std::size_t i = antes; i < AActionList.Count(); ++i) AClasses->push_back(c->ClassName());
+  }
+  if (auto hook = GetOnGerarPrincActionMods()) {
+    std::size_t antes = AActionList.Count();
+    hook(AActionList);
+    if (AClasses)
+      for (std::size_t i = antes; i < AActionList.Count(); ++i) AClasses->push_back("");
+  }
+}
+
 TnUnitRegistrar::TnUnitRegistrar(std::initializer_list<const TnClass*> AClasses) : FClasses(AClasses) {
   for (const TnClass* c : FClasses) nRegisterClass(*c);
 }

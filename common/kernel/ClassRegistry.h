@@ -150,6 +150,17 @@ std::vector<std::string> RegistroDuplicados();
 // The lookup key of a name: upper case, without one leading "T".
 std::string ChaveNomeClasse(std::string_view AName);
 
+// Every registered class's GerarPrincAction, in registration order, then the rights-only actions of
+// FOnGerarPrincActionMods. AClasses, when given, receives the class that made each action. A failure
+// names the class.
+void GerarActions(TnActionList& AActionList, const TNotifyEvent& AOnExecute, const TnPerModulos& AModulos,
+                  std::vector<std::string>* AClasses = nullptr);
+
+// The hook through which a library adds rights-only actions; set at load, cleared at unload.
+using TnGerarPrincActionMods = std::function<void(TnActionList& AActionList)>;
+void SetOnGerarPrincActionMods(TnGerarPrincActionMods AHook);
+TnGerarPrincActionMods GetOnGerarPrincActionMods();
+
 // Registers the unit's classes in order at load; unregisters them in the same order at unload.
 class TnUnitRegistrar {
  public:

@@ -77,13 +77,19 @@ TnTabSheet* TnForm::CriarTabSheet(std::string ACaption) { return CheckPageContro
 
 TnDetalhePage* TnForm::CriarDetalheEmPage(TnTabSheet* ATab, std::string_view AClasse, std::string ACampoChave,
                                           std::string ACaption, void*) {
-  if (!ATab) throw EUsageError("CriarDetalheEmPage sem página para " + std::string(AClasse));
-  const TnClass& cls = GetClass(AClasse);
+  if (!ATab) ATab = CheckPageControl()->AddPage(ACaption);
+  const TnClass* cls = FindClass(AClasse);
   auto d = std::make_unique<TnDetalhePage>();
   d->Tab = ATab;
-  d->Classe = cls.ClassName();
+  d->Classe = cls ? cls->ClassName() : std::string(AClasse);
   d->CampoChave = std::move(ACampoChave);
   d->Caption = std::move(ACaption);
+  if (!cls) {
+    d->Disponivel = false;
+    d->Mensagem = "Módulo " + d->Classe + " não disponível.";
+    auto* aviso = ATab->CriarControle<TnLabel>("lblIndisponivel" + std::to_string(FDetalhes.size()));
+    aviso->Caption = d->Mensagem;
+  }
   FDetalhes.push_back(std::move(d));
   return FDetalhes.back().get();
 }
@@ -211,7 +217,8 @@ ordered_json FormJson(const TnForm& F) {
       for (const auto& d : F.Detalhes()) {
         if (d->Tab != t) continue;
         det.push_back({{"classe", d->Classe}, {"campoChave", d->CampoChave}, {"caption", d->Caption},
-                       {"processo", d->Processo}});
+                       {"processo", d->Processo}, {"disponivel", d->Disponivel}});
+        if (!d->Disponivel) det.back()["mensagem"] = d->Mensagem;
       }
       p["detalhes"] = std::move(det);
       paginas.push_back(std::move(p));
@@ -250,7 +257,8 @@ std::string TnForm::ComoTexto() const {
       for (const auto& d : FDetalhes)
         if (d->Tab == t)
           r += std::string("    ") + (d->Processo ? "Processo " : "Detalhe ") + d->Classe +
-               (d->CampoChave.empty() ? "" : " por " + d->CampoChave) + ": " + d->Caption + "\n";
+               (d->CampoChave.empty() ? "" : " por " + d->CampoChave) + ": " + d->Caption +
+               (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
     }
   }
   for (const auto& rt : FRotas)

@@ -121,6 +121,9 @@ struct TnDetalhePage {
   std::string CampoChave;  // link field (details)
   std::string Caption;
   bool Processo = false;
+  // False when the host does not know the class: the page shows Mensagem instead of the module.
+  bool Disponivel = true;
+  std::string Mensagem;
 };
 
 // A web detail route: the web front-end opens the detail through it.
@@ -183,7 +186,8 @@ class TnForm : public TnControl {
   TnPageControl* CheckPageControl();
   TnPageControl* PageControl() const { return FPageControl; }
   TnTabSheet* CriarTabSheet(std::string ACaption);
-  // The class must be registered (fw::Exception otherwise).
+  // Without a tab the detail gets a page of its own with the caption. A class the host does not know
+  // still gets its page, which says the module is not available; the rest of the form goes on.
   TnDetalhePage* CriarDetalheEmPage(TnTabSheet* ATab, std::string_view AClasse, std::string ACampoChave,
                                     std::string ACaption, void* AReservado = nullptr);
   TnDetalhePage* CriarProcessoEmPage(TnTabSheet* ATab, std::string_view AClasse, std::string ACaption);

@@ -219,19 +219,24 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
   form->Modulo = &AProcesso;
   form->Caption = AProcesso.npqPowerParam().Caption;
   AProcesso.SetForm(form.get());
-  AProcesso.AntesConfigurar(*form);
-  AProcesso.npqPowerParam().DisplayParamsMake();
-  // The panel: one edit per visible parameter, in panel order.
-  auto* painel = form->CriarControle<TnPanel>("npqPowerParam");
-  for (const auto& i : AProcesso.npqPowerParam().Itens()) {
-    auto* e = painel->CriarControle<TnEdit>(i->Alias);
-    e->Caption = i->Caption;
-    e->Hint = i->Hint;
-    e->Visible = i->Visivel;
-    e->Enabled = i->Habilitado;
-    if (i->Senha) e->Propriedades["PasswordChar"] = "*";
+  try {
+    AProcesso.AntesConfigurar(*form);
+    AProcesso.npqPowerParam().DisplayParamsMake();
+    // The panel: one edit per parameter, in panel order.
+    auto* painel = form->CriarControle<TnPanel>("npqPowerParam");
+    for (const auto& i : AProcesso.npqPowerParam().Itens()) {
+      auto* e = painel->CriarControle<TnEdit>(i->Alias);
+      e->Caption = i->Caption;
+      e->Hint = i->Hint;
+      e->Visible = i->Visivel;
+      e->Enabled = i->Habilitado;
+      if (i->Senha) e->Propriedades["PasswordChar"] = "*";
+    }
+    AProcesso.DepoisConfigurar(*form);
+  } catch (...) {
+    AProcesso.SetForm(nullptr);
+    throw;
   }
-  AProcesso.DepoisConfigurar(*form);
   return form;
 }
 

@@ -122,8 +122,6 @@ class TnDMPowerParam : public TnDataModule {
 
   // Slots. The inherited Executar runs ValidarDado; the inherited ValidarDado refuses an empty
   // required parameter with EnParam.
-  virtual void AntesConfigurar(TnForm& AForm) {}
-  virtual void DepoisConfigurar(TnForm& AForm) {}
   virtual void ValidarDado();
   virtual void Executar();
   virtual void AntesExecutareAbrirTransacao() {}

@@ -3,16 +3,29 @@
 #include <atomic>
 
 #include "common/core/Exceptions.h"
+#include "common/db/nDMConexao.h"
 
 namespace fw {
 namespace {
 std::atomic<ITransactionProvider*> gProvider{nullptr};
 }
 
-void SetTransactionProvider(ITransactionProvider* AProvider) { gProvider = AProvider; }
-ITransactionProvider* GetTransactionProvider() { return gProvider; }
+void TnConexaoTransactionProvider::StartTransaction() { nDMConexao().StartTransaction(1, true, false); }
+void TnConexaoTransactionProvider::Commit() { nDMConexao().Commit(1); }
+void TnConexaoTransactionProvider::RollBack() {
+  if (TemConexaoPrincipal()) nDMConexao().RollBack(1);
+}
+bool TnConexaoTransactionProvider::InTransaction() { return TemConexaoPrincipal() && nDMConexao().InTransaction(1); }
 
-TnTransacao::TnTransacao() : FProvider(gProvider) {
+void SetTransactionProvider(ITransactionProvider* AProvider) { gProvider = AProvider; }
+
+ITransactionProvider* GetTransactionProvider() {
+  if (ITransactionProvider* p = gProvider) return p;
+  static TnConexaoTransactionProvider conexao;
+  return TemConexaoPrincipal() ? &conexao : nullptr;
+}
+
+TnTransacao::TnTransacao() : FProvider(GetTransactionProvider()) {
   if (!FProvider) throw Exception("Não há conexão com o banco de dados para abrir a transação.");
   FProvider->StartTransaction();
   FAberta = true;

@@ -15,7 +15,17 @@ class ITransactionProvider {
   virtual bool InTransaction() = 0;
 };
 
-// The host installs the provider of its connection; nullptr removes it. Not owned.
+// Transaction id 1 of the working connection (nDMConexao), resolved at each call.
+class TnConexaoTransactionProvider : public ITransactionProvider {
+ public:
+  void StartTransaction() override;
+  void Commit() override;
+  void RollBack() override;
+  bool InTransaction() override;
+};
+
+// An installed provider (not owned; nullptr removes it) takes the place of the working connection,
+// which is the provider otherwise. Without either, there is none.
 void SetTransactionProvider(ITransactionProvider* AProvider);
 ITransactionProvider* GetTransactionProvider();
 

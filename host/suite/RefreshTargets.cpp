@@ -2,13 +2,10 @@
 
 using namespace fw;
 
-FW_IMPLEMENT_CLASS(TnVevDMEstab)
-FW_IMPLEMENT_CLASS(TnVevDCEstab)
 FW_IMPLEMENT_CLASS(TnVevDCEmpresa)
 FW_IMPLEMENT_CLASS(TnVevDMSocio)
 FW_IMPLEMENT_CLASS(TnVevDCSocio)
 FW_IMPLEMENT_CLASS(TnVevDMProduto)
 
-static TnUnitRegistrar gRegistro{&TnVevDMEstab::ClassType(),  &TnVevDCEstab::ClassType(),
-                                 &TnVevDCEmpresa::ClassType(), &TnVevDMSocio::ClassType(),
-                                 &TnVevDCSocio::ClassType(),   &TnVevDMProduto::ClassType()};
+static TnUnitRegistrar gRegistro{&TnVevDCEmpresa::ClassType(), &TnVevDMSocio::ClassType(),
+                                 &TnVevDCSocio::ClassType(), &TnVevDMProduto::ClassType()};

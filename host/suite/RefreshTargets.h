@@ -3,14 +3,6 @@
 // (AtualizarDM) after the data they show change. They count their refreshes.
 #include "common/kernel/DataModule.h"
 
-// Stands in for the host suite's branch registry TnVevDMEstab.
-class TnVevDMEstab : public fw::TnDataModule {
-  FW_CLASS(TnVevDMEstab, fw::TnDataModule)
-};
-// Stands in for the host suite's branch lookup TnVevDCEstab.
-class TnVevDCEstab : public fw::TnDataModule {
-  FW_CLASS(TnVevDCEstab, fw::TnDataModule)
-};
 // Stands in for the host suite's company lookup TnVevDCEmpresa.
 class TnVevDCEmpresa : public fw::TnDataModule {
   FW_CLASS(TnVevDCEmpresa, fw::TnDataModule)

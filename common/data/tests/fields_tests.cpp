@@ -268,3 +268,26 @@ TEST(Fields, DisplayFormat) {
   valor.Clear();
   EXPECT_EQ(valor.DisplayText(), "");
 }
+
+TEST(Definicao, PropertiesFromText) {
+  TnFieldDefinicao d;
+  struct Case {
+    const char* Name;
+    const char* Value;
+  } cases[] = {{"Dicionario", "CODIGOEMPRESA"}, {"maxlength", "5"},       {"Required", "True"},
+               {"TipoControle", "ntcComboBox"},  {"CharCase", "ecUpperCase"}, {"MinValue", "1"},
+               {"NomesValores", "Sim=1|Não=0"},   {"AutoIncrementar", "1"}, {"CustomConstraint", "Campo > 0"}};
+  for (const auto& c : cases) d.SetPropriedade(c.Name, c.Value);
+  EXPECT_EQ(d.Dicionario(), "CODIGOEMPRESA");
+  EXPECT_EQ(d.MaxLength(), 5);
+  EXPECT_TRUE(d.Required());
+  EXPECT_EQ(d.TipoControle(), TnTipoControle::ntcComboBox);
+  EXPECT_EQ(d.CharCase(), TnCharCase::ecUpperCase);
+  EXPECT_EQ(d.MinValue(), Variant(1));
+  ASSERT_EQ(d.NomesValores().Count(), 2);
+  EXPECT_EQ(d.NomesValores().Valor(1), "0");
+  EXPECT_TRUE(d.AutoIncrementar());
+  EXPECT_THROW(d.SetPropriedade("NaoExiste", "1"), EUsageError);
+  EXPECT_THROW(d.SetPropriedade("MaxLength", "cinco"), EUsageError);
+  EXPECT_THROW(d.SetPropriedade("TipoControle", "ntcNada"), EUsageError);
+}

@@ -83,6 +83,17 @@ TEST_P(ServicesTest, TriggerSwitchComesBackOnEvenOnException) {
   EXPECT_TRUE(PegarValorCampo("CODS", "NOME", "COD = 1").IsNull());  // it was really off
   Codes(1, {2});
   EXPECT_EQ(PegarValorCampo("CODS", "NOME", "COD = 2").AsString(), "trigger");
+  // Inside a transaction, as the bulk rewrites run: off for the rows written there.
+  {
+    TTransacao t;
+    TTriggerDesligado off("CODS", "TR_CODS_BI");
+    Codes(1, {3});
+    t.Commit();
+  }
+  EXPECT_TRUE(TriggerAtivo(c, "TR_CODS_BI"));
+  EXPECT_TRUE(PegarValorCampo("CODS", "NOME", "COD = 3").IsNull());
+  Codes(1, {4});
+  EXPECT_EQ(PegarValorCampo("CODS", "NOME", "COD = 4").AsString(), "trigger");
   // A name the table does not have is left alone.
   EXPECT_FALSE(ControlaEstadoTrigger("CODS", "TR_NAO_EXISTE", false));
   EXPECT_THROW(ControlaEstadoTrigger("CODS", "X; DROP TABLE CODS", false), EUsageError);

@@ -240,6 +240,17 @@ TEST(Actions, SwitchingByName) {
   EnabledAction(nullptr, "actA", true);  // no list: nothing happens
   EnabledAction(&lista, "actA", true, true);
   EXPECT_TRUE(lista.Actions(0)->Enabled);
+  lista.Actions(0)->Caption = "Empresas";
+  lista.Actions(0)->Category = "01 Cadastros\\10 Empresas e Filiais";
+  lista.Actions(2)->Caption = "Empresas";
+  lista.Actions(2)->Category = "05 Utilitários";
+  EXPECT_EQ(EdVisibleMenu(&lista, "Empresas", false, "10 Empresas e Filiais"), 1);
+  EXPECT_FALSE(lista.Actions(0)->Visible);
+  EXPECT_TRUE(lista.Actions(2)->Visible);
+  EXPECT_EQ(EdEnabledMenu(&lista, "Empresas", false), 2);
+  EXPECT_EQ(EdEnabledMenu(&lista, "Nada", false), 0);
+  EXPECT_EQ(EdEnabledMenu(nullptr, "Empresas", false), 0);
+  lista.Actions(0)->Enabled = true;
   bool rodou = false;
   lista.Actions(1)->OnExecute = [&](TnAction&) { rodou = true; };
   lista.Actions(1)->Enabled = false;
@@ -475,7 +486,6 @@ TEST(Forms, PagesDetailsAndRoutesKeepTheirOrder) {
   form.CriarDetalheEmPage(socios, "nTstDMHerdeiro", "CODIGOEMPRESA", "Sócios");
   form.CriarDetalheEmPage(filiais, "TnTstDMBase", "CODIGOEMPRESA", "Filiais");
   form.CriarProcessoEmPage(acomp, "TnTstDCFilho", "Baixar Matriz/Filiais");
-  EXPECT_THROW(form.CriarDetalheEmPage(filiais, "TnNaoExiste", "X", "Y"), Exception);
   EXPECT_EQ(form.Detalhes().size(), 3u);
   form.AddInfoDetalhe("nTstDMBase", "CODIGOEMPRESA", "CODIGOEMPRESA", "Filiais");
   form.AddInfoDetalhe("nTstDMHerdeiro", "CODIGOEMPRESA", "CODIGOEMPRESA", "Sócios");
@@ -574,4 +584,38 @@ TEST(Progress, GuardClosesAndHistoryIsRecorded) {
   EXPECT_EQ(ultimo->TempoDecorrido().substr(0, 2), "~ ");
   ProgressoDestruir(&dono);
   EXPECT_EQ(UltimoProgresso(&dono), nullptr);
+}
+
+TEST(Actions, GerarActionsRunsEveryClassAndTheHook) {
+  SetOnGerarPrincActionMods([](TnActionList& AList) {
+    TnAction* a = AList.NovaAction();
+    a->Name = "npmnVev_actDireitoSomente";
+    a->Tag = ntdSomenteDireito;
+  });
+  TnActionList lista;
+  std::vector<std::string> classes;
+  GerarActions(lista, {}, {0}, &classes);
+  ASSERT_EQ(lista.Count(), classes.size());
+  ASSERT_GE(lista.Count(), 4u);
+  EXPECT_EQ(lista.Actions(0)->Name, "actTnTstDMBase");
+  EXPECT_EQ(classes[0], "TnTstDMBase");
+  EXPECT_EQ(lista.Actions(lista.Count() - 1)->Tag, ntdSomenteDireito);
+  EXPECT_EQ(classes.back(), "");
+  SetOnGerarPrincActionMods(nullptr);
+
+  struct Quebrada : TnTstDMBase::TClass {
+    Quebrada() { InitClass("TnTstQuebrada", nullptr, false); }
+    TnDMPtr<> NewInstance() const override { return nullptr; }
+    void GerarPrincAction(TnActionList&, const TNotifyEvent&, const TnPerModulos&) const override {
+      throw Exception("sem categoria");
+    }
+  } quebrada;
+  TnUnitRegistrar reg{&quebrada};
+  TnActionList outra;
+  try {
+    GerarActions(outra, {}, {0});
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Erro ao gerar a ação de TnTstQuebrada: sem categoria");
+  }
 }

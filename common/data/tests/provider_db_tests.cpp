@@ -1,0 +1,254 @@
+// The provider on each engine: loading, writing the change log in one transaction, failures.
+#include "common/core/Exceptions.h"
+#include "common/data/DataSetProvider.h"
+#include "common/db/SqlServices.h"
+#include "common/db/tests/DbTestFixture.h"
+
+namespace fw {
+namespace {
+
+class ProviderTest : public test::TDbTest {
+ protected:
+  void SetUp() override {
+    TDbTest::SetUp();
+    ExecutarSQLDireto(
+        "CREATE TABLE HISTEMP (CODIGOEMPRESA SMALLINT NOT NULL, SEQ INTEGER NOT NULL, DATAEVENTO DATE, "
+        "VALOR NUMERIC(15,2), ANOTACOES VARCHAR(140), DATAHORALCTO TIMESTAMP, PRIMARY KEY (CODIGOEMPRESA, SEQ))");
+    for (int s = 1; s <= 5; ++s)
+      ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ, DATAEVENTO, VALOR, ANOTACOES) VALUES (:E, :S, :D, :V, :A)",
+                        {Variant(s <= 3 ? 1 : 2), Variant(s), Variant::DateValue(EncodeDate(2024, 1, s)),
+                         Variant(Decimal(s * 1005, 2)), Variant("nota " + std::to_string(s))});
+    Provider.CommandText =
+        "Select t_t.CODIGOEMPRESA,t_t.SEQ,t_t.DATAEVENTO,t_t.VALOR,t_t.ANOTACOES,t_t.DATAHORALCTO from HISTEMP t_t "
+        "ORDER BY t_t.CodigoEmpresa,t_t.Seq";
+    Ds.SetProvider(&Provider);
+  }
+  std::string Db(const std::string& ASql) {
+    auto ds = ExecutarSQL(ASql);
+    std::string s;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      if (!s.empty()) s += "|";
+      for (size_t i = 0; i < ds->FieldCount(); ++i) s += (i ? "," : "") + ds->Fields(i).AsString();
+    }
+    return s;
+  }
+  TnDataSetProvider Provider;
+  TnClientDataSet Ds{"nClientDataSet"};
+};
+
+TEST_P(ProviderTest, OpenCreatesTypedFieldsAndFetchFiltersRows) {
+  Ds.Open();
+  ASSERT_EQ(Ds.FieldCount(), 6);
+  EXPECT_EQ(Ds.Fields(0).FieldName(), "CODIGOEMPRESA") << "upper case on both engines";
+  EXPECT_STREQ(Ds.FieldByName("CodigoEmpresa").ClassName(), "TnSmallIntField");
+  EXPECT_STREQ(Ds.FieldByName("DATAEVENTO").ClassName(), "TnDateField");
+  EXPECT_STREQ(Ds.FieldByName("DATAHORALCTO").ClassName(), "TnSQLTimeStampField");
+  auto& valor = Ds.FieldByName("VALOR");
+  EXPECT_STREQ(valor.ClassName(), "TnFMTBCDField");
+  EXPECT_EQ(valor.Size(), 2);
+  EXPECT_EQ(Ds.FieldByName("ANOTACOES").Size(), 140);
+  EXPECT_EQ(Ds.RecordCount(), 5);
+  Ds.Last();
+  EXPECT_EQ(valor.AsDecimal(), Decimal::Parse("50.25"));
+  EXPECT_EQ(Ds.ChangeCount(), 0);
+
+  Provider.FetchRegistros(Ds, "CODIGOEMPRESA = " + ValorParaSQL(Variant(1)));
+  EXPECT_EQ(Ds.RecordCount(), 3);
+  Ds.SetIndexFieldNames("CODIGOEMPRESA;SEQ");
+  EXPECT_TRUE(Ds.FindKey({Variant(1), Variant(2)}));
+  EXPECT_EQ(Ds.FieldByName("ANOTACOES").AsString(), "nota 2");
+  Ds.Refresh();
+  EXPECT_EQ(Ds.RecordCount(), 3) << "a refresh keeps the fetch condition";
+  EXPECT_EQ(Ds.FieldByName("SEQ").AsInteger(), 2) << "and the record";
+  EXPECT_EQ(Provider.CamposChave(Ds), (std::vector<std::string>{"CODIGOEMPRESA", "SEQ"})) << "from the catalogue";
+}
+
+TEST_P(ProviderTest, ApplyWritesEveryChangeWithOneStatementPerShape) {
+  Ds.Open();
+  for (Ds.First(); !Ds.Eof(); Ds.Next()) {
+    Ds.Edit();
+    Ds.FieldByName("ANOTACOES").SetAsString("revista " + Ds.FieldByName("SEQ").AsString());
+    Ds.Post();
+  }
+  ASSERT_TRUE(Ds.Locate("CODIGOEMPRESA;SEQ", {Variant(2), Variant(5)}));
+  Ds.Delete();
+  Ds.Append();
+  Ds.FieldByName("CODIGOEMPRESA").SetAsInteger(3);
+  Ds.FieldByName("SEQ").SetAsInteger(1);
+  Ds.FieldByName("VALOR").SetAsString("1.234,56");
+  Ds.FieldByName("DATAHORALCTO").SetAsDateTime(EncodeDateTime(2024, 5, 6, 7, 8, 9));
+  Ds.Post();
+  EXPECT_EQ(Ds.ChangeCount(), 6);
+
+  std::vector<std::pair<int, int>> seen;  // kind, CODIGOEMPRESA new-else-old
+  Provider.AfterUpdateRecord = [&](TnChangeRecord& d, TnUpdateKind k) {
+    seen.emplace_back(static_cast<int>(k), PegarValorDelta(d, "CODIGOEMPRESA").AsInteger());
+    EXPECT_TRUE(Conexao().InTransaction()) << "handlers run inside the apply transaction";
+  };
+  EXPECT_EQ(Ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(Ds.ChangeCount(), 0);
+  EXPECT_EQ(Provider.StatementsPreparados(), 3) << "four updates, one delete, one insert";
+  EXPECT_FALSE(Conexao().InTransaction());
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0], std::make_pair(0, 1));
+  EXPECT_EQ(seen[4], std::make_pair(2, 2)) << "the deletion gives its old values";
+  EXPECT_EQ(seen[5], std::make_pair(1, 3));
+  EXPECT_EQ(Db("SELECT CODIGOEMPRESA, SEQ, ANOTACOES FROM HISTEMP ORDER BY CODIGOEMPRESA, SEQ"),
+            "1,1,revista 1|1,2,revista 2|1,3,revista 3|2,4,revista 4|3,1,");
+  EXPECT_EQ(Db("SELECT VALOR, DATAHORALCTO FROM HISTEMP WHERE CODIGOEMPRESA = 3"), "1234.56,2024-05-06 07:08:09");
+}
+
+TEST_P(ProviderTest, FailurePastMaxErrorsRollsEverythingBack) {
+  Ds.Open();
+  Ds.First();
+  Ds.Edit();
+  Ds.FieldByName("ANOTACOES").SetAsString("gravada?");
+  Ds.Post();
+  Ds.Append();
+  Ds.FieldByName("CODIGOEMPRESA").SetAsInteger(1);
+  Ds.FieldByName("SEQ").SetAsInteger(2);  // the key exists
+  Ds.Post();
+  Ds.Append();
+  Ds.FieldByName("CODIGOEMPRESA").SetAsInteger(9);
+  Ds.FieldByName("SEQ").SetAsInteger(1);
+  Ds.Post();
+  std::vector<std::string> errors;
+  Provider.OnReconcileError = [&](TnClientDataSet&, const TnChangeRecord& d, const std::string& m, TnReconcileAction&) {
+    errors.push_back(PegarValorDelta(d, "SEQ").AsString() + ": " + m);
+  };
+
+  EXPECT_EQ(Ds.ApplyUpdates(0), 1);
+  EXPECT_EQ(Ds.ChangeCount(), 3) << "nothing leaves the log";
+  EXPECT_EQ(Db("SELECT ANOTACOES FROM HISTEMP WHERE SEQ = 1"), "nota 1");
+  EXPECT_EQ(Db("SELECT COUNT(*) FROM HISTEMP"), "5");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].substr(0, 3), "2: ");
+
+  // Errors allowed: the good records are written, the failed one stays in the log.
+  errors.clear();
+  EXPECT_EQ(Ds.ApplyUpdates(-1), 1);
+  EXPECT_EQ(Ds.ChangeCount(), 1);
+  EXPECT_EQ(Db("SELECT ANOTACOES FROM HISTEMP WHERE SEQ = 1 AND CODIGOEMPRESA = 1"), "gravada?");
+  EXPECT_EQ(Db("SELECT COUNT(*) FROM HISTEMP"), "6");
+  // The reconcile handler may give the failed change up.
+  Provider.OnReconcileError = [](TnClientDataSet&, const TnChangeRecord&, const std::string&, TnReconcileAction& a) {
+    a = TnReconcileAction::raCancel;
+  };
+  EXPECT_EQ(Ds.ApplyUpdates(-1), 1);
+  EXPECT_EQ(Ds.ChangeCount(), 0);
+  EXPECT_EQ(Ds.RecordCount(), 6);
+}
+
+TEST_P(ProviderTest, HandlerExceptionFailsItsRecordOnly) {
+  Ds.Open();
+  for (int seq : {1, 2}) {
+    ASSERT_TRUE(Ds.Locate("SEQ", Variant(seq)));
+    Ds.Edit();
+    Ds.FieldByName("VALOR").SetAsInteger(0);
+    Ds.Post();
+  }
+  Provider.AfterUpdateRecord = [](TnChangeRecord& d, TnUpdateKind) {
+    if (d.FieldByName("SEQ").AsInteger() == 2) throw Exception("recusado pelo módulo");
+  };
+  EXPECT_EQ(Ds.ApplyUpdates(5), 1);
+  EXPECT_EQ(Db("SELECT SEQ, VALOR FROM HISTEMP WHERE SEQ <= 2 ORDER BY SEQ"), "1,0.00|2,20.10")
+      << "the failed record's write is undone, the other kept";
+  // A before-handler that writes the record itself marks it applied.
+  Provider.AfterUpdateRecord = nullptr;
+  Provider.BeforeUpdateRecord = [](TnChangeRecord& d, TnUpdateKind) {
+    ExecutarSQLDireto("UPDATE HISTEMP SET ANOTACOES = 'pelo handler' WHERE SEQ = :S", {d.FieldByName("SEQ").Value()});
+    d.Applied = true;
+  };
+  EXPECT_EQ(Ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(Db("SELECT VALOR, ANOTACOES FROM HISTEMP WHERE SEQ = 2"), "20.10,pelo handler");
+}
+
+TEST_P(ProviderTest, ApplyJoinsTheCallersTransaction) {
+  Ds.Open();
+  Ds.First();
+  Ds.Delete();
+  Conexao().StartTransaction(1, true, false);
+  EXPECT_EQ(Ds.ApplyUpdates(0), 0);
+  EXPECT_TRUE(Conexao().InTransaction()) << "the caller's transaction goes on";
+  Conexao().RollBack(1);
+  EXPECT_EQ(Db("SELECT COUNT(*) FROM HISTEMP"), "5") << "the caller's rollback undoes the apply";
+
+  // A record changed by someone else since it was read is refused, not overwritten.
+  Ds.Refresh();
+  ExecutarSQLDireto("DELETE FROM HISTEMP WHERE SEQ = 3");
+  ASSERT_TRUE(Ds.Locate("SEQ", Variant(3)));
+  Ds.Edit();
+  Ds.FieldByName("ANOTACOES").SetAsString("x");
+  Ds.Post();
+  EXPECT_EQ(Ds.ApplyUpdates(0), 1);
+}
+
+TEST_P(ProviderTest, RefreshRecordReadsTheRowAgain) {
+  Ds.Open();
+  ASSERT_TRUE(Ds.Locate("SEQ", Variant(4)));
+  ExecutarSQLDireto("UPDATE HISTEMP SET ANOTACOES = 'de fora' WHERE SEQ = 4");
+  Ds.RefreshRecord();
+  EXPECT_EQ(Ds.FieldByName("ANOTACOES").AsString(), "de fora");
+  EXPECT_EQ(Ds.ChangeCount(), 0);
+  ExecutarSQLDireto("DELETE FROM HISTEMP WHERE SEQ = 4");
+  EXPECT_THROW(Ds.RefreshRecord(), Exception);
+}
+
+TEST_P(ProviderTest, RowsOnDemandComeInPackets) {
+  for (int s = 6; s <= 23; ++s)
+    ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ) VALUES (2, :S)", {Variant(s)});
+  Provider.ModoFetch = nmfDemanda;
+  Provider.PacketRecords = 5;
+  Ds.Open();
+  EXPECT_EQ(Ds.RecordCount(), 5);
+  int n = 0;
+  for (Ds.First(); !Ds.Eof(); Ds.Next()) ++n;
+  EXPECT_EQ(n, 23);
+  Ds.Close();
+  Ds.Open();
+  EXPECT_TRUE(Ds.Locate("SEQ", Variant(20))) << "a search fetches the rest";
+  EXPECT_EQ(Ds.RecordCount(), 23);
+}
+
+TEST_P(ProviderTest, BlobsOnDemandAndGenerators) {
+  ExecutarSQLDireto("CREATE TABLE EMPLOGO (CODIGOEMPRESA SMALLINT NOT NULL PRIMARY KEY, NOMEEMPRESA VARCHAR(100), "
+                    "LOGOTIPOEMPRESA " + Conexao().Dialeto().BinaryBlobType() + ")");
+  ExecutarSQLDireto(Conexao().Dialeto().CreateSequenceSql("GEN_EMPLOGO"));
+  ASSERT_EQ(PegarValorGenerator("GEN_EMPLOGO"), 1);  // code 1 is taken by the row below
+  std::string png("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
+  ExecutarSQLDireto("INSERT INTO EMPLOGO VALUES (1, 'Um', :L)", {Variant(Blob{png})});
+  TnDataSetProvider p("Select t_t.CODIGOEMPRESA,t_t.NOMEEMPRESA,t_t.LOGOTIPOEMPRESA from EMPLOGO t_t ORDER BY 1");
+  p.BlobsSobDemanda = true;
+  TnClientDataSet ds("empresa");
+  ds.SetProvider(&p);
+  ds.Open();
+  ASSERT_EQ(ds.FieldCount(), 3);
+  TnBookmark b = ds.GetBookmark();
+  EXPECT_TRUE(ds.BlobsPending(b)) << "the logo is not read with the rows";
+  EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes(), png);
+  EXPECT_FALSE(ds.BlobsPending(b));
+
+  ds.FieldByName("CODIGOEMPRESA").Definicao().NomeSequence = "GEN_EMPLOGO";
+  ds.Append();
+  ds.FieldByName("NOMEEMPRESA").SetAsString("Dois");
+  ds.Post();
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("NOMEEMPRESA").SetAsString("Um novo");
+  ds.Post();
+  p.OnReconcileError = [](TnClientDataSet&, const TnChangeRecord&, const std::string& m, TnReconcileAction&) {
+    ADD_FAILURE() << m;
+  };
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(Db("SELECT CODIGOEMPRESA, NOMEEMPRESA FROM EMPLOGO ORDER BY 1"), "1,Um novo|2,Dois");
+  auto logo = ExecutarSQL("SELECT LOGOTIPOEMPRESA FROM EMPLOGO WHERE CODIGOEMPRESA = 1");
+  EXPECT_EQ(logo->Fields(0).Value().BlobBytes(), png) << "the edit left the logo alone";
+  ds.Last();
+  EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), 2) << "the drawn code is in the dataset";
+  EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+SUITE_DB_ENGINES(ProviderTest);
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,493 @@
+// The registry module base over real tables on each engine: listing and changing rows through the
+// module, refusals, the apply transaction, the protocol's order, auto-increment, form resources and
+// detail pages of classes the host does not know.
+#include <gtest/gtest.h>
+
+#include "common/core/DateTime.h"
+#include "common/core/Exceptions.h"
+#include "common/db/SqlServices.h"
+#include "common/db/tests/DbTestFixture.h"
+#include "common/dmcadastro/DMClientDataSet.h"
+#include "common/kernel/Environment.h"
+#include "common/kernel/ModuleManager.h"
+
+using namespace fw;
+
+namespace {
+
+std::vector<std::string> gChamadas;
+
+// A registry over TSTCAD that records every protocol call.
+class TnTstDMCadastro : public TnDMClientDataSet {
+ public:
+  struct TClass : TnDMClientDataSet::TClass {
+    std::string ChavePrimaria() const override { return "CODIGO"; }
+  };
+  FW_CLASS(TnTstDMCadastro, TnDMClientDataSet)
+
+  const TnRecursoForm& RecursoForm() const override {
+    static const TnRecursoForm r{
+        .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.VALOR,t_t.CODIGOUSUARIO,t_t.DATAHORALCTO from TSTCAD t_t "
+                       "ORDER BY T_T.CODIGO",
+        .TipoForm = ntfCadGrid,
+        .Caption = "Cadastro de Teste",
+        .CadCons = "TnTstDCMemoria",
+        .PodeAlterarChave = false,
+        .Ordem = "CODIGO",
+        .Campos = {{"CODIGO", "TnIntegerField", 0, {{"Required", "1"}, {"AutoIncrementar", "1"}, {"MinValue", "1"}}},
+                   {"NOME", "TnStringField", 60, {{"Required", "1"}, {"DisplayLabel", "Nome"}}},
+                   {"VALOR", "TnFMTBCDField", 2, {{"DisplayLabel", "Valor"}}, 15},
+                   {"CODIGOUSUARIO", "TnIntegerField", 0, {{"Visible", "0"}}},
+                   {"DATAHORALCTO", "TnSQLTimeStampField", 0, {{"Visible", "0"}}}},
+        .Colunas = {{"CODIGO", 60}, {"NOME", 200, "Nome do item"}}};
+    return r;
+  }
+  void DataModuleCreate() override {
+    TnDMClientDataSet::DataModuleCreate();
+    gChamadas.push_back("DataModuleCreate");
+  }
+  void AntesConfigurar(TnForm& AForm) override {
+    gChamadas.push_back(std::string("AntesConfigurar:") + (AForm.FindControl("nScrollBox") ? "form" : "vazio") +
+                        (nClientDataSet().Active() ? ":aberto" : ":fechado"));
+  }
+  void ConfigurarTabela() override {
+    gChamadas.push_back(std::string("ConfigurarTabela:") + (nClientDataSet().Active() ? "aberto" : "fechado"));
+  }
+  void ConfigurarCampo(TnField& AField) override { gChamadas.push_back("ConfigurarCampo:" + AField.FieldName()); }
+  void DepoisConfigurar(TnForm& AForm) override { gChamadas.push_back("DepoisConfigurar"); }
+  void ConfigurarAutoValor(TnClientDataSet& ASender) override {
+    gChamadas.push_back("ConfigurarAutoValor:" + ASender.FieldByName("CODIGO").AsString());
+    ASender.FieldByName("VALOR").SetAsString("1,50");
+  }
+  void ValidarDado(TnClientDataSet& ADataSet) override {
+    gChamadas.push_back("ValidarDado");
+    if (ADataSet.FieldByName("NOME").AsString() == "RECUSAR") throw EnField("NOME", "Nome recusado.");
+  }
+  void nDataSetProviderAfterUpdateRecord(TnChangeRecord& ARecord, TnUpdateKind AKind) override {
+    gChamadas.push_back("AfterUpdateRecord:" + std::to_string(static_cast<int>(AKind)) +
+                        (nDMConexao().InTransaction() ? ":transacao" : ":fora"));
+    // Work of the handler itself, undone with the apply when it fails.
+    ExecutarSQLDireto("INSERT INTO TSTLOG (CODIGO, TEXTO) VALUES (:C, :T)",
+                      {ARecord.FieldByName("CODIGO").Value(), ARecord.FieldByName("NOME").Value()});
+    if (ARecord.FieldByName("NOME").AsString() == "FALHAR") throw Exception("Falha no registro.");
+  }
+};
+FW_IMPLEMENT_CLASS(TnTstDMCadastro)
+
+// An in-memory lookup: no provider, rows made when it opens.
+class TnTstDCMemoria : public TnDMClientDataSet {
+ public:
+  struct TClass : TnDMClientDataSet::TClass {
+    int PegarTipoObjeto() const override { return ntoConsulta; }
+  };
+  FW_CLASS(TnTstDCMemoria, TnDMClientDataSet)
+  int Preenchimentos = 0;
+  void DataModuleCreate() override {
+    TnDMClientDataSet::DataModuleCreate();
+    nClientDataSet().AddField<TnIntegerField>("CODIGO").Definicao().AutoIncrementar = true;
+    nClientDataSet().AddField<TnStringField>("NOME", 30);
+    TornarEmMemoria();
+  }
+  void PreencherMemoria() override {
+    ++Preenchimentos;
+    for (auto [c, n] : {std::pair{1, "Um"}, {3, "Três"}}) {
+      nClientDataSet().Append();
+      nClientDataSet().FieldByName("CODIGO").SetAsInteger(c);
+      nClientDataSet().FieldByName("NOME").SetAsString(n);
+      nClientDataSet().Post();
+    }
+  }
+};
+FW_IMPLEMENT_CLASS(TnTstDCMemoria)
+
+// The company registry written as its unit describes it: blobs on demand on Firebird, the list on
+// the working company, fifteen detail pages by class name (none of them known here).
+class TnTstDMEmpresa : public TnDMClientDataSet {
+ public:
+  struct TClass : TnDMClientDataSet::TClass {
+    std::string ChavePrimaria() const override { return "CODIGOEMPRESA"; }
+  };
+  FW_CLASS(TnTstDMEmpresa, TnDMClientDataSet)
+  const TnRecursoForm& RecursoForm() const override {
+    static const TnRecursoForm r{
+        .CommandText = "Select t_t.CODIGOEMPRESA,t_t.NOMEEMPRESA,t_t.LOGOTIPOEMPRESA,t_t.MARCADAGUAEMPRESA from "
+                       "EMPRESA t_t ORDER BY T_T.CODIGOEMPRESA",
+        .TipoForm = ntfCadPage,
+        .Caption = "Empresas",
+        .CadCons = "nVevDCEmpresa",
+        .Relatorios = {"nVevRREmpresa", "nVevRREstabObserv", "nVevRREstabFicha"},
+        .PodeAlterarChave = false,
+        .OnLine = true,
+        .Ordem = "CodigoEmpresa",
+        .DefAdic = "*",
+        .Campos = {{"CODIGOEMPRESA", "TnSmallIntField", 0,
+                    {{"Required", "1"}, {"AutoIncrementar", "1"}, {"Dicionario", "CODIGOEMPRESA"}, {"MaxLength", "5"},
+                     {"MinValue", "1"}, {"MaxValue", "32767"}, {"ConstraintErrorMessage", "Código da empresa inválido!"},
+                     {"DicListaProperty", "AutoIncrementar;CustomConstraint;ConstraintErrorMessage;LinkLookupCadastro;"
+                                          "LinkLookupDataSetNome;TipoControle;Visible;MinValue;MaxValue"}}},
+                   {"NOMEEMPRESA", "TnStringField", 100,
+                    {{"Required", "1"}, {"DisplayLabel", "Razão Social"}, {"Hint", "Razão Social / Nome"}}},
+                   {"LOGOTIPOEMPRESA", "TnBlobField", 0,
+                    {{"DisplayLabel", "LogoTipo"}, {"Hint", "Carrege a imagem com o logotipo da empresa"},
+                     {"TipoControle", "ntcImage"}}},
+                   {"MARCADAGUAEMPRESA", "TnBlobField", 0, {{"DisplayLabel", "Marca D'água"}, {"TipoControle", "ntcImage"}}}}};
+    return r;
+  }
+  void DataModuleCreate() override {
+    TnDMClientDataSet::DataModuleCreate();
+    SetVisualDinamico(false);
+    if (PegarTipoCon() == tcFirebird) nDataSetProvider()->FetchItems &= ~fiBlobs;
+  }
+  void ConfigurarTabela() override {
+    TnDMClientDataSet::ConfigurarTabela();
+    int codigo = 0;
+    try {
+      codigo = std::stoi(ExternalVar("gCodigoEmpresa"));
+    } catch (...) {
+    }
+    auto& ds = nClientDataSet();
+    if (codigo != 0 && ds.State() == TnDataSetState::dsBrowse) ds.FindKey({codigo});
+  }
+  void DepoisConfigurar(TnForm& AForm) override {
+    TnDMClientDataSet::DepoisConfigurar(AForm);
+    nClientDataSet().AutoInsert = false;
+    if (AForm.TipoForm != ntfCadPage || EhCloud()) return;
+    AForm.CheckPageControl();
+    AForm.CriarDetalheEmPage(nullptr, "TnVevDMEstab", "CODIGOEMPRESA", "Estabelecimentos (&1)");
+    TnTabSheet* socios = AForm.CriarTabSheet("Sócios (&2)");
+    AForm.CriarDetalheEmPage(socios, "TnVevDMSocio", "CODIGOEMPRESA", "Sócios");
+    AForm.CriarProcessoEmPage(socios, "TnVevDPBaixarSocio", "Baixar Sócios");
+    AForm.CriarDetalheEmPage(nullptr, "TnVevDMCfgEmpresaVev", "CODIGOEMPRESA", "Configurações Gerais (&3)");
+  }
+};
+FW_IMPLEMENT_CLASS(TnTstDMEmpresa)
+
+TnUnitRegistrar gRegistro{&TnTstDMCadastro::ClassType(), &TnTstDCMemoria::ClassType(), &TnTstDMEmpresa::ClassType()};
+
+class DMCadastroTest : public test::TDbTest {
+ protected:
+  bool CarregarSchema() const override { return true; }
+  void SetUp() override {
+    TDbTest::SetUp();
+    ExecutarSQLDireto("CREATE TABLE TSTCAD (CODIGO INTEGER NOT NULL, NOME VARCHAR(60) NOT NULL, VALOR NUMERIC(15,2), "
+                      "CODIGOUSUARIO INTEGER, DATAHORALCTO TIMESTAMP, CONSTRAINT PK_TSTCAD PRIMARY KEY (CODIGO))");
+    ExecutarSQLDireto("CREATE TABLE TSTLOG (CODIGO INTEGER, TEXTO VARCHAR(60))");
+    gChamadas.clear();
+  }
+  void TearDown() override {
+    if (FModulo) {
+      FModulo->SetForm(nullptr);
+      FForm.reset();
+      LiberarDM(FModulo);
+    }
+    TDbTest::TearDown();
+  }
+  void Linhas(std::initializer_list<std::pair<int, const char*>> ALinhas) {
+    for (auto [c, n] : ALinhas) ExecutarSQLDireto("INSERT INTO TSTCAD (CODIGO, NOME) VALUES (:C, :N)", {c, n});
+  }
+  TnDMClientDataSet& Abrir(std::string_view AClasse = "TnTstDMCadastro") {
+    FModulo = CriarDMNovo<TnDMClientDataSet>(AClasse);
+    FForm = ConfigurarCadastro(*FModulo);
+    return *FModulo;
+  }
+  int64_t Contar(const char* ATabela) { return PegarQtdRegistro(ATabela, "*", ""); }
+  std::string Nome(int ACodigo) {
+    return PegarValorCampo("TSTCAD", "NOME", "CODIGO = " + std::to_string(ACodigo)).AsString();
+  }
+  TnDMPtr<TnDMClientDataSet> FModulo;
+  std::unique_ptr<TnForm> FForm;
+};
+
+TEST_P(DMCadastroTest, ListsInsertsEditsAndDeletesThroughTheModule) {
+  Linhas({{2, "Dois"}, {1, "Um"}});
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  ASSERT_EQ(ds.RecordCount(), 2);
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 1);
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Um");
+
+  ds.Append();
+  ds.FieldByName("NOME").SetAsString("Três");
+  ds.Post();
+  ds.FindKey({1});
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("Um alterado");
+  ds.Post();
+  ds.FindKey({2});
+  ds.Delete();
+  ASSERT_EQ(m.ApplyUpdates(0), 0);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(Contar("TSTCAD"), 2);
+  EXPECT_EQ(Nome(1), "Um alterado");
+  EXPECT_EQ(Nome(3), "Três");
+  EXPECT_EQ(PegarValorCampo("TSTCAD", "VALOR", "CODIGO = 3").AsDecimal().ToString(), "1.50");
+  EXPECT_FALSE(PegarTemRegistro("TSTCAD", "CODIGO", "CODIGO = 2"));
+
+  // The form: kind and caption from the resource, the grid's declared columns.
+  EXPECT_EQ(FForm->TipoForm, ntfCadGrid);
+  EXPECT_EQ(FForm->Caption, "Cadastro de Teste");
+  EXPECT_EQ(FForm->Propriedades.at("PodeAlterarChave"), "False");
+  auto cols = ColunasGrid(*FForm);
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[1].Titulo, "Nome do item");
+  EXPECT_EQ(cols[1].Largura, 200);
+}
+
+TEST_P(DMCadastroTest, RefusedRecordsStayInEditAndWriteNothing) {
+  Linhas({{1, "Um"}});
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  struct Caso {
+    bool Inserir;
+    const char* Nome;  // nullptr: left empty
+    const char* Campo;
+    const char* Mensagem;
+  } casos[] = {
+      {true, "RECUSAR", "NOME", "Nome recusado."},
+      {true, nullptr, "NOME", "O campo \"Nome\" deve ser informado"},
+      {false, "RECUSAR", "NOME", "Nome recusado."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.Inserir ? "inserção " : "edição ") + (c.Nome ? c.Nome : "vazio"));
+    if (c.Inserir) {
+      ds.Append();
+    } else {
+      ds.FindKey({1});
+      ds.Edit();
+    }
+    if (c.Nome)
+      ds.FieldByName("NOME").SetAsString(c.Nome);
+    else
+      ds.FieldByName("NOME").Clear();
+    try {
+      ds.Post();
+      ADD_FAILURE() << "post aceito";
+    } catch (const EnField& e) {
+      EXPECT_EQ(e.FieldName(), c.Campo);
+      EXPECT_EQ(std::string(e.what()), c.Mensagem);
+    }
+    EXPECT_EQ(ds.State(), c.Inserir ? TnDataSetState::dsInsert : TnDataSetState::dsEdit);
+    ds.Cancel();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(m.ApplyUpdates(0), 0);
+    EXPECT_EQ(Contar("TSTCAD"), 1);
+    EXPECT_EQ(Nome(1), "Um");
+  }
+  // A saved key cannot change.
+  ds.FindKey({1});
+  ds.Edit();
+  ds.FieldByName("CODIGO").SetAsInteger(9);
+  EXPECT_THROW(ds.Post(), EnField);
+  EXPECT_EQ(ds.State(), TnDataSetState::dsEdit);
+}
+
+TEST_P(DMCadastroTest, AFailingAfterUpdateHandlerUndoesTheWholeApply) {
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  for (const char* n : {"Um", "FALHAR", "Três"}) {
+    ds.Append();
+    ds.FieldByName("NOME").SetAsString(n);
+    ds.Post();
+  }
+  EXPECT_EQ(m.ApplyUpdates(0), 1);
+  EXPECT_EQ(Contar("TSTCAD"), 0);
+  EXPECT_EQ(Contar("TSTLOG"), 0);  // the handlers' own writes too
+  EXPECT_EQ(ds.ChangeCount(), 3);
+  ASSERT_EQ(m.ErrosGravacao().size(), 1u);
+  EXPECT_EQ(m.ErrosGravacao()[0], "Falha no registro.");
+  EXPECT_FALSE(nDMConexao().InTransaction());
+
+  // Inside the caller's transaction the failure dooms it as well.
+  {
+    TTransacao t;
+    ExecutarSQLDireto("INSERT INTO TSTLOG (CODIGO, TEXTO) VALUES (0, 'antes')");
+    EXPECT_EQ(m.ApplyUpdates(0), 1);
+  }
+  EXPECT_EQ(Contar("TSTLOG"), 0);
+
+  // With failures allowed, the others are written and the failed one stays in the log.
+  EXPECT_EQ(m.ApplyUpdates(-1), 1);
+  EXPECT_EQ(Contar("TSTCAD"), 2);
+  EXPECT_EQ(Contar("TSTLOG"), 2);
+  EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+TEST_P(DMCadastroTest, TheHostDrivesTheProtocolInItsFixedOrder) {
+  Linhas({{1, "Um"}});
+  SetUsuarioLogado({7, "7"});
+  TDateTime agora = EncodeDateTime(2026, 3, 4, 10, 20, 30);
+  SetClockForTests(&agora);
+  auto& m = Abrir();
+  m.SetCamposAuditoria(true);
+  std::vector<std::string> esperado = {"DataModuleCreate",          "AntesConfigurar:vazio:fechado",
+                                       "ConfigurarTabela:aberto",   "ConfigurarCampo:CODIGO",
+                                       "ConfigurarCampo:NOME",      "ConfigurarCampo:VALOR",
+                                       "ConfigurarCampo:CODIGOUSUARIO", "ConfigurarCampo:DATAHORALCTO",
+                                       "DepoisConfigurar"};
+  EXPECT_EQ(gChamadas, esperado);
+  gChamadas.clear();
+  auto& ds = m.nClientDataSet();
+  ds.Append();
+  ds.FieldByName("NOME").SetAsString("Dois");
+  ds.Post();
+  ds.FindKey({1});
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("Um!");
+  ds.Post();
+  ASSERT_EQ(m.ApplyUpdates(0), 0);
+  SetClockForTests(nullptr);
+  esperado = {"ConfigurarAutoValor:2",          "ValidarDado", "ValidarDado", "AfterUpdateRecord:1:transacao",
+              "AfterUpdateRecord:0:transacao"};
+  EXPECT_EQ(gChamadas, esperado);
+  EXPECT_EQ(PegarValorCampo("TSTCAD", "CODIGOUSUARIO", "CODIGO = 2").AsInteger(), 7);
+  EXPECT_EQ(PegarValorCampo("TSTCAD", "DATAHORALCTO", "CODIGO = 1").AsDateTime(), agora);
+
+  // A refresh re-reads the table and configures it again, only when the module allows it.
+  ExecutarSQLDireto("INSERT INTO TSTCAD (CODIGO, NOME) VALUES (5, 'Cinco')");
+  gChamadas.clear();
+  EXPECT_EQ(AtualizarDM("TnTstDMCadastro"), 1);
+  EXPECT_EQ(ds.RecordCount(), 2);
+  m.SetPodeRefresh(true);
+  AtualizarDM("TnTstDMCadastro");
+  EXPECT_EQ(ds.RecordCount(), 3);
+  EXPECT_EQ(gChamadas, std::vector<std::string>{"ConfigurarTabela:aberto"});
+
+  m.FetchRegistros("CODIGO >= 2");
+  EXPECT_EQ(ds.RecordCount(), 2);
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 2);
+}
+
+TEST_P(DMCadastroTest, AutoIncrementProposesTheNextFreeCode) {
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  ds.Append();
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 1);  // empty table: the lower bound
+  ds.Cancel();
+  Linhas({{1, "Um"}, {2, "Dois"}, {5, "Cinco"}});
+  ds.Append();
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 6);
+  ds.FieldByName("NOME").SetAsString("Seis");
+  ds.Post();
+  ds.Append();  // the record not yet written counts
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 7);
+  ds.FieldByName("NOME").SetAsString("Sete");
+  ds.Post();
+  ASSERT_EQ(m.ApplyUpdates(0), 0);
+  EXPECT_EQ(Nome(7), "Sete");
+}
+
+TEST_P(DMCadastroTest, InMemoryLookupsFillOnOpenAndIgnoreRefresh) {
+  auto& m = Abrir("TnTstDCMemoria");
+  auto* mem = dynamic_cast<TnTstDCMemoria*>(&m);
+  ASSERT_NE(mem, nullptr);
+  EXPECT_TRUE(m.EmMemoria());
+  EXPECT_EQ(m.nClientDataSet().Provider(), nullptr);
+  EXPECT_EQ(m.nClientDataSet().RecordCount(), 2);
+  EXPECT_EQ(m.nClientDataSet().ChangeCount(), 0);
+  EXPECT_FALSE(m.nClientDataSet().AutoInsert);
+  m.SetPodeRefresh(true);
+  m.Refresh();
+  AtualizarDM("TnTstDCMemoria");
+  EXPECT_EQ(mem->Preenchimentos, 1);
+  EXPECT_EQ(m.nClientDataSet().RecordCount(), 2);
+  m.nClientDataSet().Append();
+  EXPECT_EQ(m.nClientDataSet().FieldByName("CODIGO").AsInteger(), 4);
+  m.nClientDataSet().Cancel();
+}
+
+TEST_P(DMCadastroTest, CompanyModuleOpensOnTheWorkingCompanyWithItsPages) {
+  for (int c : {1, 2, 3})
+    ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA, LOGOTIPOEMPRESA) VALUES (:C, :N, :L)",
+                      {c, "Empresa " + std::to_string(c), Variant(Blob{std::string(1000 + c, 'x')})});
+  SetExternalVar("gCodigoEmpresa", "2");
+  auto& m = Abrir("TnTstDMEmpresa");
+  SetExternalVar("gCodigoEmpresa", "");
+  auto& ds = m.nClientDataSet();
+  EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), 2);
+  EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes().size(), 1002u);
+  EXPECT_FALSE(ds.AutoInsert);
+  // On Firebird only the record shown brought its logo; moving fetches the next one.
+  auto clone = ds.CloneCursor();
+  clone->First();
+  EXPECT_EQ(clone->FieldByName("LOGOTIPOEMPRESA").IsNull(), EhFirebird());
+  ds.First();
+  EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes().size(), 1001u);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  // A code not in the list leaves it where it was.
+  SetExternalVar("gCodigoEmpresa", "99");
+  m.ConfigurarTabela();
+  SetExternalVar("gCodigoEmpresa", "");
+  EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), 1);
+  // Edits of a record that fetched its logo on demand write only what changed.
+  ds.Edit();
+  ds.FieldByName("NOMEEMPRESA").SetAsString("Empresa Um");
+  ds.Post();
+  ASSERT_EQ(m.ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 1").AsString(), "Empresa Um");
+
+  // The detail modules are unknown here: each page exists and says so; the form goes on.
+  ASSERT_NE(FForm->PageControl(), nullptr);
+  const auto& pages = FForm->PageControl()->Pages();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0]->Caption, "Estabelecimentos (&1)");
+  EXPECT_EQ(pages[1]->Caption, "Sócios (&2)");
+  EXPECT_EQ(pages[2]->Caption, "Configurações Gerais (&3)");
+  ASSERT_EQ(FForm->Detalhes().size(), 4u);
+  EXPECT_EQ(FForm->Detalhes()[2]->Tab, pages[1]);
+  EXPECT_TRUE(FForm->Detalhes()[2]->Processo);
+  for (const auto& d : FForm->Detalhes()) {
+    EXPECT_FALSE(d->Disponivel);
+    EXPECT_EQ(d->Mensagem, "Módulo " + d->Classe + " não disponível.");
+  }
+  ASSERT_EQ(pages[0]->Controls().size(), 1u);
+  EXPECT_EQ(pages[0]->Controls()[0]->Caption, "Módulo TnVevDMEstab não disponível.");
+  EXPECT_NE(FForm->ComoTexto().find("Detalhe TnVevDMSocio por CODIGOEMPRESA: Sócios (Módulo TnVevDMSocio não disponível.)"),
+            std::string::npos);
+}
+
+SUITE_DB_ENGINES(DMCadastroTest);
+
+TEST(RecursoForm, DeclaredFormsAreSound) {
+  for (const char* c : {"TnTstDMCadastro", "TnTstDMEmpresa"}) {
+    SCOPED_TRACE(c);
+    auto m = CriarDMNovo<TnDMClientDataSet>(c);
+    EXPECT_EQ(ValidarRecursoForm(m->RecursoForm()), std::vector<std::string>{});
+  }
+  auto m = CriarDMNovo<TnDMClientDataSet>("TnTstDMCadastro");
+  EXPECT_EQ(LookupsNaoResolvidos(m->RecursoForm()), std::vector<std::string>{});
+  auto& f = m->nClientDataSet().FieldByName("CODIGO");
+  EXPECT_TRUE(f.Definicao().AutoIncrementar());
+  EXPECT_EQ(f.Definicao().MinValue().AsString(), "1");
+  EXPECT_TRUE(f.ProviderFlags & pfInKey);
+}
+
+TEST(RecursoForm, FaultsOfADeclarationAreReported) {
+  struct Caso {
+    TnRecursoForm Recurso;
+    std::string Erro;
+  } casos[] = {
+      {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"A", "TnIntegerField"}, {"a", "TnIntegerField"}}},
+       "Campo a declarado mais de uma vez."},
+      {{.Campos = {{"A", "TnInteiroField"}}}, "Classe de campo \"TnInteiroField\" desconhecida em A."},
+      {{.Campos = {{"A", "TnIntegerField", 0, {{"Obrigatorio", "1"}}}}}, "Propriedade desconhecida \"Obrigatorio\" no campo A"},
+      {{.Campos = {{"A", "TnIntegerField", 0, {{"Required", "talvez"}}}}},
+       "Valor inválido para a propriedade \"Required\" no campo A: \"talvez\""},
+      {{.Campos = {{"A", "TnIntegerField", 0, {{"TipoControle", "ntcFoto"}}}}},
+       "Valor inválido para a propriedade \"TipoControle\" no campo A: \"ntcFoto\""},
+      {{.Ordem = "B", .Campos = {{"A", "TnIntegerField"}}}, "Ordem por B, que não é campo do formulário."},
+      {{.Campos = {{"A", "TnIntegerField"}}, .Colunas = {{"B", 10}}}, "Coluna da grade B não é campo do formulário."},
+      {{.CommandText = "Select x.A from T x", .Campos = {{"A", "TnIntegerField"}}},
+       "O comando SQL deve usar o apelido t_t para T."},
+      {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"A", "TnIntegerField"}, {"B", "TnIntegerField"}}},
+       "O comando SQL não seleciona o campo B."},
+  };
+  for (const Caso& c : casos) {
+    auto erros = ValidarRecursoForm(c.Recurso);
+    EXPECT_NE(std::find(erros.begin(), erros.end(), c.Erro), erros.end()) << c.Erro;
+  }
+  TnRecursoForm lookup{.CadCons = "TnNaoExisteDC",
+                       .Campos = {{"A", "TnIntegerField", 0, {{"LinkLookupDataSetNome", "nTstDCMemoria"}}}}};
+  EXPECT_EQ(LookupsNaoResolvidos(lookup), std::vector<std::string>{"TnNaoExisteDC"});
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/kernel/Hash.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+struct Saida {
+  int Rc;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Ler(const std::string& APath) {
+  std::ifstream f(APath);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the built suite-host with the test library; AEntrada is its stdin.
+Saida Host(const std::string& AArgs, const std::string& AEntrada = "") {
+  std::string dir = SUITE_BIN_DIR;
+  std::string base = ::testing::TempDir() + "host_" + std::to_string(::getpid());
+  std::ofstream(base + ".in") << AEntrada;
+  std::string cmd = dir + "/suite-host --plugin " + dir + "/libHostTestModules.so " + AArgs + " <" + base + ".in >" +
+                    base + ".out 2>" + base + ".err";
+  int st = std::system(cmd.c_str());
+  Saida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Ler(base + ".out"), Ler(base + ".err")};
+  for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
+  return s;
+}
+
+json Acao(const json& AMenu, const std::string& ANome) {
+  for (const auto& a : AMenu)
+    if (a["Name"] == ANome) return a;
+  return json();
+}
+
+}  // namespace
+
+TEST(SuiteHost, MenuJsonHasEveryPropertyForTheModuleSet) {
+  Saida s = Host("menu --json");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json menu = json::parse(s.Out);
+  json teste = Acao(menu, "actTnTesteDPConfirmacao");
+  ASSERT_FALSE(teste.is_null()) << s.Out;
+  EXPECT_EQ(teste["Classe"], "TnTesteDPConfirmacao");
+  EXPECT_EQ(teste["Category"], "05 Utilitários\\110 Testes");
+  EXPECT_EQ(teste["ShortCut"], "Ctrl+Shift+T");
+  EXPECT_EQ(teste["Hash"], 166497841u);
+  EXPECT_EQ(teste["DireitoProprio"], false);
+  EXPECT_EQ(teste["MenuSeparador"], true);
+  for (const char* p : {"Name", "Category", "Caption", "ShortCut", "ImageIndex", "MenuIndex", "MenuSeparador",
+                        "CriarMenu", "CriarHTTP", "VerificaSelecao", "ControlaDireito", "DireitoProprio", "Hash",
+                        "ControlaDemanda", "IgnorarAbreFecha", "ClassAreaTrabalho", "ClassWizard", "Tag", "Visible",
+                        "Enabled"})
+    EXPECT_TRUE(teste.contains(p)) << p;
+  json cadrix = Acao(menu, "actTnVevDPConfigPublicacaoDoc");
+  ASSERT_FALSE(cadrix.is_null());
+  EXPECT_EQ(cadrix["Hash"], fw::GetHashComp("actTnVevDPConfigPublicacaoDoc"));
+  EXPECT_EQ(cadrix["CriarMenu"], false);
+  EXPECT_FALSE(Acao(menu, "actTnVevDPConfigurarOpcaoTributariaProdutorRural").is_null());
+
+  // Module set 1 (accounting): the company-management actions are not made.
+  s = Host("--modules 1 menu --json");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  menu = json::parse(s.Out);
+  EXPECT_TRUE(Acao(menu, "actTnTesteDPConfirmacao").is_null());
+  EXPECT_TRUE(Acao(menu, "actTnVevDPConfigPublicacaoDoc").is_null());
+  EXPECT_FALSE(Acao(menu, "actTnVevDPConfigurarOpcaoTributariaProdutorRural").is_null());
+
+  EXPECT_NE(Host("--modules 1,x menu").Err.find("Lista de módulos inválida"), std::string::npos);
+}
+
+TEST(SuiteHost, MenuTreeByCategoryPath) {
+  Saida s = Host("menu");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  const std::string esperado =
+      "05 Utilitários\n"
+      "  110 Testes\n"
+      "    ----\n"
+      "    Teste de Confirmação (actTnTesteDPConfirmacao, 5, Ctrl+Shift+T)\n";
+  EXPECT_NE(s.Out.find(esperado), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("Configurar Publicação de Documentos (actTnVevDPConfigPublicacaoDoc, 50) [sem menu]"),
+            std::string::npos);
+  EXPECT_LT(s.Out.find("00 Áreas de Trabalho"), s.Out.find("05 Utilitários"));
+}
+
+TEST(SuiteHost, RunAnswersAndEndings) {
+  struct Case {
+    const char* Args;
+    int Rc;
+    const char* Status;
+    const char* Transacao;
+    const char* Erro;  // on stderr
+    std::size_t Linhas;
+  } cases[] = {
+      {"--answer Sim run TnTesteDPConfirmacao -p pQuantidade=3 --json", 0, "concluído", "confirmada", "", 5},
+      {"--json run nTesteDPConfirmacao --answer Não", 1, "interrompido", "desfeita", "", 0},
+      {"--json --answer Sim run TnTesteDPConfirmacao -p pFalhar=1", 1, "erro", "desfeita", "Falha provocada no teste.",
+       3},
+  };
+  for (const auto& c : cases) {
+    Saida s = Host(c.Args);
+    EXPECT_EQ(s.Rc, c.Rc) << c.Args << "\n" << s.Err;
+    json r = json::parse(s.Out);
+    EXPECT_EQ(r["status"], c.Status) << c.Args;
+    EXPECT_EQ(r["transacao"], c.Transacao) << c.Args;
+    EXPECT_EQ(s.Err, c.Erro[0] ? std::string(c.Erro) + "\n" : "") << c.Args;
+    EXPECT_EQ(r["arvore"].size(), c.Linhas) << c.Args;
+    ASSERT_EQ(r["perguntas"].size(), 1u);
+    EXPECT_EQ(r["perguntas"][0]["texto"], "Confirma a execução do teste?");
+  }
+  Saida s = Host("--answer Sim run TnTesteDPConfirmacao -p pQuantidade=3 --json");
+  json r = json::parse(s.Out);
+  EXPECT_EQ(r["arvore"][0]["texto"], "Registros: 3");
+  EXPECT_EQ(r["arvore"][1]["pai"], "Cab");
+  EXPECT_EQ(r["arvore"][4]["texto"], "Processo concluído");
+}
+
+TEST(SuiteHost, RunTextAndGlobalOptions) {
+  Saida s = Host("--var gCodigoEmpresa=15 --internal --answer sim run TnTesteDPConfirmacao");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_NE(s.Out.find("Pergunta: Confirma a execução do teste? -> Sim"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("  [Informação] Empresa 15\n"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("  [Aviso] Uso interno\n"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("    [Informação] Registro 2\n"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("Processo TnTesteDPConfirmacao concluído."), std::string::npos);
+  EXPECT_EQ(s.Out.find("HTTP"), std::string::npos);
+  // Test mode turns internal use off.
+  s = Host("--internal --test --answer Sim run TnTesteDPConfirmacao");
+  EXPECT_EQ(s.Out.find("Uso interno"), std::string::npos);
+  s = Host("--host http --user 7 --answer Sim run TnTesteDPConfirmacao");
+  EXPECT_NE(s.Out.find("  [Informação] HTTP\n"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("  [Informação] Usuário 7\n"), std::string::npos) << s.Out;
+  // The web front-end asks nothing: the default button ("Sim", the first) answers.
+  s = Host("--host web run TnTesteDPConfirmacao");
+  EXPECT_NE(s.Out.find("  [Informação] Web\n"), std::string::npos) << s.Out;
+}
+
+TEST(SuiteHost, RunRefusals) {
+  struct Case {
+    const char* Args;
+    const char* Erro;
+  } cases[] = {
+      {"run TnTesteDPConfirmacao", "Pergunta sem resposta: \"Confirma a execução do teste?\" (botões: \"Sim\", \"Não\"); use --answer."},
+      {"--answer Talvez run TnTesteDPConfirmacao", "A resposta \"Talvez\" não corresponde a um botão"},
+      {"run TnTesteDPConfirmacao -p pNada=1", "Parâmetro \"pNada\" não existe no processo TnTesteDPConfirmacao."},
+      {"run TnTesteDPConfirmacao -p semigual", "Parâmetro inválido: \"semigual\" (use ALIAS=VALOR)."},
+      {"--answer Sim run TnTesteDPConfirmacao -p pQuantidade=dois", "Valor \"dois\" inválido para o parâmetro \"Quantidade\""},
+      {"run TnVevDCEstab", "A classe TnVevDCEstab não é um processo."},
+      {"run TnNaoExiste", "Classe \"TnNaoExiste\" não registrada."},
+      {"--var semvalor menu", "Variável externa inválida: \"semvalor\" (use NOME=VALOR)."},
+      {"--user abc menu", "Código de usuário inválido: \"abc\"."},
+      {"--plugin /nao/existe/libNada.so menu", "Não foi possível carregar a biblioteca libNada.so: "},
+  };
+  for (const auto& c : cases) {
+    Saida s = Host(c.Args);
+    EXPECT_EQ(s.Rc, 1) << c.Args;
+    EXPECT_NE(s.Err.find(c.Erro), std::string::npos) << c.Args << "\n" << s.Err;
+  }
+}
+
+TEST(SuiteHost, CallAndShell) {
+  Saida s = Host("call nVevDPIntegraLedgraAtualizarHistorico atualizarhistorico "
+                 "'{\"pIMPORTARHISTORICO\":1,\"pDATAINTEGRACAO\":\"2024-05-01\"}'");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json r = json::parse(s.Out);
+  EXPECT_EQ(r["pDATAINTEGRACAO"], "2024-05-01");
+  EXPECT_EQ(r["Atualizado"], true);
+  s = Host("call TnVevDPIntegraLedgraAtualizarHistorico Nada '{}'");
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_NE(s.Err.find("Método \"Nada\" não disponível em TnVevDPIntegraLedgraAtualizarHistorico."), std::string::npos);
+  s = Host("call TnVevDPIntegraLedgraAtualizarHistorico AtualizarHistorico '{nao json'");
+  EXPECT_NE(s.Err.find("JSON inválido"), std::string::npos);
+
+  s = Host("shell",
+           "# comentário\n"
+           "call TnVevDPIntegraLedgraAtualizarHistorico AtualizarHistorico '{\"pDATAINTEGRACAO\":\"x y\"}'\n"
+           "run TnNaoExiste\n"
+           "--answer Sim --json run TnTesteDPConfirmacao -p pQuantidade=1\n"
+           "sair\n"
+           "menu\n");
+  EXPECT_EQ(s.Rc, 1);  // one line failed
+  EXPECT_NE(s.Out.find("{\"pDATAINTEGRACAO\":\"x y\",\"Atualizado\":true}"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("\"status\": \"concluído\""), std::string::npos) << s.Out;
+  EXPECT_EQ(s.Out.find("05 Utilitários"), std::string::npos);  // nothing after "sair"
+  EXPECT_NE(s.Err.find("Classe \"TnNaoExiste\" não registrada."), std::string::npos);
+}
+
+TEST(SuiteHost, RunPrintsTheProcessForm) {
+  Saida s = Host("--answer Sim run TnTesteDPConfirmacao --form");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(s.Out.rfind("TnFrmPowerParam \"Teste de Confirmação\" (ntfCadScrollBox)\n", 0), 0u) << s.Out;
+  s = Host("--answer Sim --json run TnTesteDPConfirmacao");
+  json f = json::parse(s.Out)["formulario"];
+  EXPECT_EQ(f["classe"], "TnFrmPowerParam");
+  EXPECT_EQ(f["modulo"], "TnTesteDPConfirmacao");
+  ASSERT_EQ(f["controles"].size(), 1u);
+  EXPECT_EQ(f["controles"][0]["nome"], "npqPowerParam");
+  EXPECT_EQ(f["controles"][0]["controles"][1]["nome"], "pQuantidade");
+}
