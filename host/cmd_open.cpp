@@ -6,7 +6,9 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
-#include "common/dmcadastro/DMClientDataSet.h"
+#include "common/data/DMClientDataSet.h"
+#include "common/data/ProviderSql.h"
+#include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/ModuleManager.h"
 #include "host/HostCommands.h"
 #include "host/HostConnection.h"
@@ -133,7 +135,7 @@ void AtribuirCampos(fw::TnClientDataSet& ADataSet, const std::vector<std::string
 }
 
 void IrParaChave(fw::TnDMClientDataSet& AModulo, const std::string& AChave) {
-  std::string campos = AModulo.ChavePrimaria();
+  std::string campos = AModulo.GetClass().ChavePrimaria();
   if (campos.empty()) throw fw::Exception("O módulo " + AModulo.ClassName() + " não tem chave primária.");
   std::vector<std::string> nomes = Dividir(campos, ';');
   std::vector<std::string> partes = Dividir(AChave, ';');
@@ -250,6 +252,16 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   }
 }
 
+// The last non-empty line of the reconcile log: the error of the failed record.
+std::string UltimaLinha(const std::string& ATexto) {
+  std::vector<std::string> linhas = Dividir(ATexto, '\n');
+  for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
+    std::string l = Aparar(*it);
+    if (!l.empty()) return l;
+  }
+  return "";
+}
+
 // A refused record: the field and the system's message; nothing was written.
 [[noreturn]] void Recusar(const HostOptions& AOptions, const std::string& ACampo, const std::string& AMensagem) {
   if (AOptions.Json) {
@@ -271,11 +283,19 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
     throw fw::Exception("A classe " + cls.ClassName() + " não é um cadastro nem uma consulta.");
   if (!fw::TemConexaoPrincipal()) AbrirConexaoHost(AOptions);
   fw::TnDMPtr<fw::TnDMClientDataSet> modulo = fw::CriarDMNovo<fw::TnDMClientDataSet>(cls.ClassName());
-  if (!AArgs.Where.empty()) {
-    if (!modulo->nDataSetProvider()) throw fw::Exception("O módulo " + cls.ClassName() + " não lê do banco de dados.");
-    modulo->nDataSetProvider()->Where = CondicaoWhere(modulo->nClientDataSet(), AArgs.Where);
+  std::unique_ptr<fw::TnForm> form;
+  try {
+    // Only the matching rows are loaded, before the protocol runs.
+    if (!AArgs.Where.empty()) {
+      if (modulo->Recurso().CommandText.empty())
+        throw fw::Exception("O módulo " + cls.ClassName() + " não lê do banco de dados.");
+      modulo->FetchRegistros(CondicaoWhere(modulo->nClientDataSet(), AArgs.Where));
+    }
+    form = fw::ConfigurarCadastro(*modulo);
+  } catch (...) {
+    fw::LiberarDM(modulo);
+    throw;
   }
-  std::unique_ptr<fw::TnForm> form = fw::ConfigurarCadastro(*modulo);
   auto& ds = modulo->nClientDataSet();
   auto liberar = [&] {
     modulo->SetForm(nullptr);
@@ -302,10 +322,10 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
         if (ds.State() != fw::TnDataSetState::dsBrowse) ds.Cancel();
         Recusar(AOptions, e.FieldName(), e.what());
       }
-      if (!modulo->EmMemoria() && modulo->ApplyUpdates(0) > 0) {
-        std::string msg = modulo->ErrosGravacao().empty() ? "Erro ao gravar o registro." : modulo->ErrosGravacao().front();
+      if (ds.Provider() && ds.ChangeCount() > 0 && modulo->ApplyUpdates(0) > 0) {
+        std::string msg = UltimaLinha(modulo->ReconcileErros());
         ds.CancelUpdates();
-        Recusar(AOptions, "", msg);
+        Recusar(AOptions, "", msg.empty() ? "Erro ao gravar o registro." : msg);
       }
     }
     Imprimir(AOptions, *modulo, *form);

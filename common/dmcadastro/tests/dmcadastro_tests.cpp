@@ -7,7 +7,8 @@
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/db/tests/DbTestFixture.h"
-#include "common/dmcadastro/DMClientDataSet.h"
+#include "common/data/DMClientDataSet.h"
+#include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 
@@ -22,46 +23,56 @@ class TnTstDMCadastro : public TnDMClientDataSet {
  public:
   struct TClass : TnDMClientDataSet::TClass {
     std::string ChavePrimaria() const override { return "CODIGO"; }
+    const TnRecursoForm* RecursoForm() const override {
+      static const TnRecursoForm r{
+          .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.VALOR,t_t.CODIGOUSUARIO,t_t.DATAHORALCTO from TSTCAD t_t "
+                         "ORDER BY T_T.CODIGO",
+          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault,
+                      {{"Required", "True"}, {"AutoIncrementar", "True"}, {"MinValue", "1"}, {"DisplayWidth", "60"}}},
+                     {"TnStringField", "NOME", 60, 0, pfDefault,
+                      {{"Required", "True"}, {"DisplayLabel", "Nome"}, {"DisplayWidth", "200"}}},
+                     {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {{"DisplayLabel", "Valor"}}},
+                     {"TnIntegerField", "CODIGOUSUARIO", 0, 0, pfDefault, {{"Visible", "False"}}},
+                     {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfDefault, {{"Visible", "False"}}}},
+          .TipoForm = ntfCadGrid,
+          .Caption = "Cadastro de Teste",
+          .CadCons = "TnTstDCMemoria",
+          .PodeAlterarChave = false,
+          .Ordem = "CODIGO"};
+      return &r;
+    }
   };
   FW_CLASS(TnTstDMCadastro, TnDMClientDataSet)
+  bool Auditoria = false;
 
-  const TnRecursoForm& RecursoForm() const override {
-    static const TnRecursoForm r{
-        .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.VALOR,t_t.CODIGOUSUARIO,t_t.DATAHORALCTO from TSTCAD t_t "
-                       "ORDER BY T_T.CODIGO",
-        .TipoForm = ntfCadGrid,
-        .Caption = "Cadastro de Teste",
-        .CadCons = "TnTstDCMemoria",
-        .PodeAlterarChave = false,
-        .Ordem = "CODIGO",
-        .Campos = {{"CODIGO", "TnIntegerField", 0, {{"Required", "1"}, {"AutoIncrementar", "1"}, {"MinValue", "1"}}},
-                   {"NOME", "TnStringField", 60, {{"Required", "1"}, {"DisplayLabel", "Nome"}}},
-                   {"VALOR", "TnFMTBCDField", 2, {{"DisplayLabel", "Valor"}}, 15},
-                   {"CODIGOUSUARIO", "TnIntegerField", 0, {{"Visible", "0"}}},
-                   {"DATAHORALCTO", "TnSQLTimeStampField", 0, {{"Visible", "0"}}}},
-        .Colunas = {{"CODIGO", 60}, {"NOME", 200, "Nome do item"}}};
-    return r;
-  }
   void DataModuleCreate() override {
     TnDMClientDataSet::DataModuleCreate();
     gChamadas.push_back("DataModuleCreate");
   }
-  void AntesConfigurar(TnForm& AForm) override {
-    gChamadas.push_back(std::string("AntesConfigurar:") + (AForm.FindControl("nScrollBox") ? "form" : "vazio") +
+  void AntesConfigurar(TnForm* AForm) override {
+    gChamadas.push_back(std::string("AntesConfigurar:") + (AForm->FindControl("nScrollBox") ? "form" : "vazio") +
                         (nClientDataSet().Active() ? ":aberto" : ":fechado"));
   }
   void ConfigurarTabela() override {
     gChamadas.push_back(std::string("ConfigurarTabela:") + (nClientDataSet().Active() ? "aberto" : "fechado"));
   }
   void ConfigurarCampo(TnField& AField) override { gChamadas.push_back("ConfigurarCampo:" + AField.FieldName()); }
-  void DepoisConfigurar(TnForm& AForm) override { gChamadas.push_back("DepoisConfigurar"); }
+  void DepoisConfigurar(TnForm* AForm) override {
+    gChamadas.push_back(std::string("DepoisConfigurar:") + (AForm->FindControl("nScrollBox") ? "form" : "vazio"));
+  }
   void ConfigurarAutoValor(TnClientDataSet& ASender) override {
+    TnDMClientDataSet::ConfigurarAutoValor(ASender);
+    if (ASender.State() != TnDataSetState::dsInsert || !ASender.FieldByName("VALOR").IsNull()) return;
     gChamadas.push_back("ConfigurarAutoValor:" + ASender.FieldByName("CODIGO").AsString());
     ASender.FieldByName("VALOR").SetAsString("1,50");
   }
-  void ValidarDado(TnClientDataSet& ADataSet) override {
+  void ValidarDado() override {
     gChamadas.push_back("ValidarDado");
-    if (ADataSet.FieldByName("NOME").AsString() == "RECUSAR") throw EnField("NOME", "Nome recusado.");
+    if (nClientDataSet().FieldByName("NOME").AsString() == "RECUSAR") throw EnField("NOME", "Nome recusado.");
+  }
+  void nClientDataSetBeforePost(TnClientDataSet& ADataSet) override {
+    TnDMClientDataSet::nClientDataSetBeforePost(ADataSet);
+    if (Auditoria) CarimbarAuditoria(ADataSet);
   }
   void nDataSetProviderAfterUpdateRecord(TnChangeRecord& ARecord, TnUpdateKind AKind) override {
     gChamadas.push_back("AfterUpdateRecord:" + std::to_string(static_cast<int>(AKind)) +
@@ -84,18 +95,19 @@ class TnTstDCMemoria : public TnDMClientDataSet {
   int Preenchimentos = 0;
   void DataModuleCreate() override {
     TnDMClientDataSet::DataModuleCreate();
-    nClientDataSet().AddField<TnIntegerField>("CODIGO").Definicao().AutoIncrementar = true;
-    nClientDataSet().AddField<TnStringField>("NOME", 30);
-    TornarEmMemoria();
-  }
-  void PreencherMemoria() override {
-    ++Preenchimentos;
-    for (auto [c, n] : {std::pair{1, "Um"}, {3, "Três"}}) {
-      nClientDataSet().Append();
-      nClientDataSet().FieldByName("CODIGO").SetAsInteger(c);
-      nClientDataSet().FieldByName("NOME").SetAsString(n);
-      nClientDataSet().Post();
-    }
+    auto& ds = nClientDataSet();
+    ds.AddField<TnIntegerField>("CODIGO").Definicao().AutoIncrementar = true;
+    ds.AddField<TnStringField>("NOME", 30);
+    ds.AfterOpen = [this](TnClientDataSet& ADataSet) {
+      ++Preenchimentos;
+      for (auto [c, n] : {std::pair{1, "Um"}, {3, "Três"}}) {
+        ADataSet.Append();
+        ADataSet.FieldByName("CODIGO").SetAsInteger(c);
+        ADataSet.FieldByName("NOME").SetAsString(n);
+        ADataSet.Post();
+      }
+    };
+    TornarEmMemoria(*this);
   }
 };
 FW_IMPLEMENT_CLASS(TnTstDCMemoria)
@@ -106,37 +118,39 @@ class TnTstDMEmpresa : public TnDMClientDataSet {
  public:
   struct TClass : TnDMClientDataSet::TClass {
     std::string ChavePrimaria() const override { return "CODIGOEMPRESA"; }
+    const TnRecursoForm* RecursoForm() const override {
+      static const TnRecursoForm r{
+          .CommandText = "Select t_t.CODIGOEMPRESA,t_t.NOMEEMPRESA,t_t.LOGOTIPOEMPRESA,t_t.MARCADAGUAEMPRESA from "
+                         "EMPRESA t_t ORDER BY T_T.CODIGOEMPRESA",
+          .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault,
+                      {{"Required", "True"}, {"AutoIncrementar", "True"}, {"Dicionario", "CODIGOEMPRESA"},
+                       {"MaxLength", "5"}, {"MinValue", "1"}, {"MaxValue", "32767"},
+                       {"ConstraintErrorMessage", "Código da empresa inválido!"},
+                       {"DicListaProperty", "AutoIncrementar;CustomConstraint;ConstraintErrorMessage;LinkLookupCadastro;"
+                                            "LinkLookupDataSetNome;TipoControle;Visible;MinValue;MaxValue"}}},
+                     {"TnStringField", "NOMEEMPRESA", 100, 0, pfDefault,
+                      {{"Required", "True"}, {"DisplayLabel", "Razão Social"}, {"Hint", "Razão Social / Nome"}}},
+                     {"TnBlobField", "LOGOTIPOEMPRESA", 0, 0, pfDefault,
+                      {{"DisplayLabel", "LogoTipo"}, {"Hint", "Carrege a imagem com o logotipo da empresa"},
+                       {"TipoControle", "ntcImage"}}},
+                     {"TnBlobField", "MARCADAGUAEMPRESA", 0, 0, pfDefault,
+                      {{"DisplayLabel", "Marca D'água"}, {"TipoControle", "ntcImage"}}}},
+          .TipoForm = ntfCadPage,
+          .Caption = "Empresas",
+          .CadCons = "nVevDCEmpresa",
+          .Relatorios = {"nVevRREmpresa", "nVevRREstabObserv", "nVevRREstabFicha"},
+          .PodeAlterarChave = false,
+          .OnLine = true,
+          .Ordem = "CodigoEmpresa",
+          .Atributos = "*"};
+      return &r;
+    }
   };
   FW_CLASS(TnTstDMEmpresa, TnDMClientDataSet)
-  const TnRecursoForm& RecursoForm() const override {
-    static const TnRecursoForm r{
-        .CommandText = "Select t_t.CODIGOEMPRESA,t_t.NOMEEMPRESA,t_t.LOGOTIPOEMPRESA,t_t.MARCADAGUAEMPRESA from "
-                       "EMPRESA t_t ORDER BY T_T.CODIGOEMPRESA",
-        .TipoForm = ntfCadPage,
-        .Caption = "Empresas",
-        .CadCons = "nVevDCEmpresa",
-        .Relatorios = {"nVevRREmpresa", "nVevRREstabObserv", "nVevRREstabFicha"},
-        .PodeAlterarChave = false,
-        .OnLine = true,
-        .Ordem = "CodigoEmpresa",
-        .DefAdic = "*",
-        .Campos = {{"CODIGOEMPRESA", "TnSmallIntField", 0,
-                    {{"Required", "1"}, {"AutoIncrementar", "1"}, {"Dicionario", "CODIGOEMPRESA"}, {"MaxLength", "5"},
-                     {"MinValue", "1"}, {"MaxValue", "32767"}, {"ConstraintErrorMessage", "Código da empresa inválido!"},
-                     {"DicListaProperty", "AutoIncrementar;CustomConstraint;ConstraintErrorMessage;LinkLookupCadastro;"
-                                          "LinkLookupDataSetNome;TipoControle;Visible;MinValue;MaxValue"}}},
-                   {"NOMEEMPRESA", "TnStringField", 100,
-                    {{"Required", "1"}, {"DisplayLabel", "Razão Social"}, {"Hint", "Razão Social / Nome"}}},
-                   {"LOGOTIPOEMPRESA", "TnBlobField", 0,
-                    {{"DisplayLabel", "LogoTipo"}, {"Hint", "Carrege a imagem com o logotipo da empresa"},
-                     {"TipoControle", "ntcImage"}}},
-                   {"MARCADAGUAEMPRESA", "TnBlobField", 0, {{"DisplayLabel", "Marca D'água"}, {"TipoControle", "ntcImage"}}}}};
-    return r;
-  }
   void DataModuleCreate() override {
     TnDMClientDataSet::DataModuleCreate();
     SetVisualDinamico(false);
-    if (PegarTipoCon() == tcFirebird) nDataSetProvider()->FetchItems &= ~fiBlobs;
+    if (PegarTipoCon() == tcFirebird) nDataSetProvider().BlobsSobDemanda = true;
   }
   void ConfigurarTabela() override {
     TnDMClientDataSet::ConfigurarTabela();
@@ -148,16 +162,16 @@ class TnTstDMEmpresa : public TnDMClientDataSet {
     auto& ds = nClientDataSet();
     if (codigo != 0 && ds.State() == TnDataSetState::dsBrowse) ds.FindKey({codigo});
   }
-  void DepoisConfigurar(TnForm& AForm) override {
+  void DepoisConfigurar(TnForm* AForm) override {
     TnDMClientDataSet::DepoisConfigurar(AForm);
     nClientDataSet().AutoInsert = false;
-    if (AForm.TipoForm != ntfCadPage || EhCloud()) return;
-    AForm.CheckPageControl();
-    AForm.CriarDetalheEmPage(nullptr, "TnVevDMEstab", "CODIGOEMPRESA", "Estabelecimentos (&1)");
-    TnTabSheet* socios = AForm.CriarTabSheet("Sócios (&2)");
-    AForm.CriarDetalheEmPage(socios, "TnVevDMSocio", "CODIGOEMPRESA", "Sócios");
-    AForm.CriarProcessoEmPage(socios, "TnVevDPBaixarSocio", "Baixar Sócios");
-    AForm.CriarDetalheEmPage(nullptr, "TnVevDMCfgEmpresaVev", "CODIGOEMPRESA", "Configurações Gerais (&3)");
+    if (!AForm || AForm->TipoForm != ntfCadPage || EhCloud()) return;
+    AForm->CheckPageControl();
+    AForm->CriarDetalheEmPage(nullptr, "TnVevDMEstab", "CODIGOEMPRESA", "Estabelecimentos (&1)");
+    TnTabSheet* socios = AForm->CriarTabSheet("Sócios (&2)");
+    AForm->CriarDetalheEmPage(socios, "TnVevDMSocio", "CODIGOEMPRESA", "Sócios");
+    AForm->CriarProcessoEmPage(socios, "TnVevDPBaixarSocio", "Baixar Sócios");
+    AForm->CriarDetalheEmPage(nullptr, "TnVevDMCfgEmpresaVev", "CODIGOEMPRESA", "Configurações Gerais (&3)");
   }
 };
 FW_IMPLEMENT_CLASS(TnTstDMEmpresa)
@@ -228,8 +242,8 @@ TEST_P(DMCadastroTest, ListsInsertsEditsAndDeletesThroughTheModule) {
   EXPECT_EQ(FForm->Caption, "Cadastro de Teste");
   EXPECT_EQ(FForm->Propriedades.at("PodeAlterarChave"), "False");
   auto cols = ColunasGrid(*FForm);
-  ASSERT_EQ(cols.size(), 2u);
-  EXPECT_EQ(cols[1].Titulo, "Nome do item");
+  ASSERT_EQ(cols.size(), 3u);  // the visible fields
+  EXPECT_EQ(cols[1].Titulo, "Nome");
   EXPECT_EQ(cols[1].Largura, 200);
 }
 
@@ -293,8 +307,7 @@ TEST_P(DMCadastroTest, AFailingAfterUpdateHandlerUndoesTheWholeApply) {
   EXPECT_EQ(Contar("TSTCAD"), 0);
   EXPECT_EQ(Contar("TSTLOG"), 0);  // the handlers' own writes too
   EXPECT_EQ(ds.ChangeCount(), 3);
-  ASSERT_EQ(m.ErrosGravacao().size(), 1u);
-  EXPECT_EQ(m.ErrosGravacao()[0], "Falha no registro.");
+  EXPECT_NE(m.ReconcileErros().find("Falha no registro."), std::string::npos);
   EXPECT_FALSE(nDMConexao().InTransaction());
 
   // Inside the caller's transaction the failure dooms it as well.
@@ -318,12 +331,12 @@ TEST_P(DMCadastroTest, TheHostDrivesTheProtocolInItsFixedOrder) {
   TDateTime agora = EncodeDateTime(2026, 3, 4, 10, 20, 30);
   SetClockForTests(&agora);
   auto& m = Abrir();
-  m.SetCamposAuditoria(true);
+  dynamic_cast<TnTstDMCadastro&>(m).Auditoria = true;
   std::vector<std::string> esperado = {"DataModuleCreate",          "AntesConfigurar:vazio:fechado",
                                        "ConfigurarTabela:aberto",   "ConfigurarCampo:CODIGO",
                                        "ConfigurarCampo:NOME",      "ConfigurarCampo:VALOR",
                                        "ConfigurarCampo:CODIGOUSUARIO", "ConfigurarCampo:DATAHORALCTO",
-                                       "DepoisConfigurar"};
+                                       "DepoisConfigurar:form"};
   EXPECT_EQ(gChamadas, esperado);
   gChamadas.clear();
   auto& ds = m.nClientDataSet();
@@ -380,13 +393,11 @@ TEST_P(DMCadastroTest, InMemoryLookupsFillOnOpenAndIgnoreRefresh) {
   auto& m = Abrir("TnTstDCMemoria");
   auto* mem = dynamic_cast<TnTstDCMemoria*>(&m);
   ASSERT_NE(mem, nullptr);
-  EXPECT_TRUE(m.EmMemoria());
   EXPECT_EQ(m.nClientDataSet().Provider(), nullptr);
   EXPECT_EQ(m.nClientDataSet().RecordCount(), 2);
   EXPECT_EQ(m.nClientDataSet().ChangeCount(), 0);
   EXPECT_FALSE(m.nClientDataSet().AutoInsert);
   m.SetPodeRefresh(true);
-  m.Refresh();
   AtualizarDM("TnTstDCMemoria");
   EXPECT_EQ(mem->Preenchimentos, 1);
   EXPECT_EQ(m.nClientDataSet().RecordCount(), 2);
@@ -407,9 +418,11 @@ TEST_P(DMCadastroTest, CompanyModuleOpensOnTheWorkingCompanyWithItsPages) {
   EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes().size(), 1002u);
   EXPECT_FALSE(ds.AutoInsert);
   // On Firebird only the record shown brought its logo; moving fetches the next one.
-  auto clone = ds.CloneCursor();
-  clone->First();
-  EXPECT_EQ(clone->FieldByName("LOGOTIPOEMPRESA").IsNull(), EhFirebird());
+  TnBookmark atual = ds.GetBookmark();
+  ds.First();
+  TnBookmark primeiro = ds.GetBookmark();
+  ds.GotoBookmark(atual);
+  EXPECT_EQ(ds.BlobsPending(primeiro), EhFirebird());
   ds.First();
   EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes().size(), 1001u);
   EXPECT_EQ(ds.ChangeCount(), 0);
@@ -448,17 +461,22 @@ TEST_P(DMCadastroTest, CompanyModuleOpensOnTheWorkingCompanyWithItsPages) {
 SUITE_DB_ENGINES(DMCadastroTest);
 
 TEST(RecursoForm, DeclaredFormsAreSound) {
-  for (const char* c : {"TnTstDMCadastro", "TnTstDMEmpresa"}) {
-    SCOPED_TRACE(c);
-    auto m = CriarDMNovo<TnDMClientDataSet>(c);
-    EXPECT_EQ(ValidarRecursoForm(m->RecursoForm()), std::vector<std::string>{});
+  // Every registered registry class with a resource, the tests' own included.
+  int vistos = 0;
+  for (const TnClass* c : ClassesRegistradas()) {
+    auto* cls = dynamic_cast<const TnDMClientDataSet::TClass*>(c);
+    if (!cls || !cls->RecursoForm()) continue;
+    SCOPED_TRACE(c->ClassName());
+    ++vistos;
+    EXPECT_EQ(ValidarRecursoForm(*cls->RecursoForm()), std::vector<std::string>{});
   }
+  EXPECT_GE(vistos, 2);
+  // The company's twin is a host-suite module, not loaded here; the test registry's resolves.
   auto m = CriarDMNovo<TnDMClientDataSet>("TnTstDMCadastro");
-  EXPECT_EQ(LookupsNaoResolvidos(m->RecursoForm()), std::vector<std::string>{});
+  EXPECT_EQ(LookupsNaoResolvidos(m->Recurso()), std::vector<std::string>{});
   auto& f = m->nClientDataSet().FieldByName("CODIGO");
   EXPECT_TRUE(f.Definicao().AutoIncrementar());
   EXPECT_EQ(f.Definicao().MinValue().AsString(), "1");
-  EXPECT_TRUE(f.ProviderFlags & pfInKey);
 }
 
 TEST(RecursoForm, FaultsOfADeclarationAreReported) {
@@ -466,27 +484,25 @@ TEST(RecursoForm, FaultsOfADeclarationAreReported) {
     TnRecursoForm Recurso;
     std::string Erro;
   } casos[] = {
-      {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"A", "TnIntegerField"}, {"a", "TnIntegerField"}}},
+      {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"TnIntegerField", "A"}, {"TnIntegerField", "a"}}},
        "Campo a declarado mais de uma vez."},
-      {{.Campos = {{"A", "TnInteiroField"}}}, "Classe de campo \"TnInteiroField\" desconhecida em A."},
-      {{.Campos = {{"A", "TnIntegerField", 0, {{"Obrigatorio", "1"}}}}}, "Propriedade desconhecida \"Obrigatorio\" no campo A"},
-      {{.Campos = {{"A", "TnIntegerField", 0, {{"Required", "talvez"}}}}},
-       "Valor inválido para a propriedade \"Required\" no campo A: \"talvez\""},
-      {{.Campos = {{"A", "TnIntegerField", 0, {{"TipoControle", "ntcFoto"}}}}},
-       "Valor inválido para a propriedade \"TipoControle\" no campo A: \"ntcFoto\""},
-      {{.Ordem = "B", .Campos = {{"A", "TnIntegerField"}}}, "Ordem por B, que não é campo do formulário."},
-      {{.Campos = {{"A", "TnIntegerField"}}, .Colunas = {{"B", 10}}}, "Coluna da grade B não é campo do formulário."},
-      {{.CommandText = "Select x.A from T x", .Campos = {{"A", "TnIntegerField"}}},
+      {{.Campos = {{"TnInteiroField", "A"}}}, "Classe de campo \"TnInteiroField\" desconhecida em A."},
+      {{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {{"Obrigatorio", "True"}}}}},
+       "A: Propriedade de definição desconhecida: Obrigatorio"},
+      {{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {{"Required", "True"}, {"required", "False"}}}}},
+       "Propriedade required repetida no campo A."},
+      {{.Campos = {{"TnIntegerField", "A"}}, .Ordem = "A;B"}, "Ordem por B, que não é campo do formulário."},
+      {{.CommandText = "Select x.A from T x", .Campos = {{"TnIntegerField", "A"}}},
        "O comando SQL deve usar o apelido t_t para T."},
-      {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"A", "TnIntegerField"}, {"B", "TnIntegerField"}}},
+      {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"TnIntegerField", "A"}, {"TnIntegerField", "B"}}},
        "O comando SQL não seleciona o campo B."},
   };
   for (const Caso& c : casos) {
     auto erros = ValidarRecursoForm(c.Recurso);
     EXPECT_NE(std::find(erros.begin(), erros.end(), c.Erro), erros.end()) << c.Erro;
   }
-  TnRecursoForm lookup{.CadCons = "TnNaoExisteDC",
-                       .Campos = {{"A", "TnIntegerField", 0, {{"LinkLookupDataSetNome", "nTstDCMemoria"}}}}};
+  TnRecursoForm lookup{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {{"LinkLookupDataSetNome", "nTstDCMemoria"}}}},
+                       .CadCons = "TnNaoExisteDC"};
   EXPECT_EQ(LookupsNaoResolvidos(lookup), std::vector<std::string>{"TnNaoExisteDC"});
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// What the host and the modules use around the registry module base (common/data/DMClientDataSet.h):
+// the host's open of a registry or lookup module with its form, checks of form resources as data,
+// in-memory lookups and the audit stamp.
+//
+// A module declares its static form beside its unit, as the class's resource:
+//
+//   const fw::TnRecursoForm* TnVevDMEstab::TClass::RecursoForm() const {
+//     static const fw::TnRecursoForm r{
+//         .CommandText = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.NOMEESTAB from ESTAB t_t",
+//         .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, fw::pfDefault, {{"Required", "True"}}},
+//                    {"TnSmallIntField", "CODIGOESTAB", 0, 0, fw::pfDefault, {{"AutoIncrementar", "True"}}},
+//                    {"TnStringField", "NOMEESTAB", 100, 0, fw::pfDefault, {{"DisplayLabel", "Nome"},
+//                                                                             {"DisplayWidth", "300"}}}},
+//         .TipoForm = fw::ntfCadGrid,
+//         .Caption = "Estabelecimentos",
+//         .CadCons = "nVevDCEstab",
+//         .PodeAlterarChave = false,
+//         .Ordem = "CODIGOEMPRESA;CODIGOESTAB"};
+//     return &r;
+//   }
+//
+// The grid shows the visible fields in declaration order, titled by their labels and as wide as
+// their DisplayWidth.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/data/DMClientDataSet.h"
+#include "common/kernel/Forms.h"
+
+namespace fw {
+
+// The host's open: a form of the resource's kind with its properties, then the module's protocol
+// (TnDMClientDataSet::Configurar): AntesConfigurar, the form's editors and grid built, the dataset
+// opened, ConfigurarTabela, ConfigurarCampo for each field, DepoisConfigurar. A key that the
+// resource does not let change is refused in post (EnField). The module keeps a pointer to the form:
+// free the form after the module, or clear it first with SetForm(nullptr).
+std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo);
+
+struct TnColunaGrid {
+  std::string Campo;
+  std::string Titulo;
+  int Largura = 0;
+};
+// The grid columns that ConfigurarCadastro recorded on the form.
+std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm);
+
+// Refuses (EnField) a post that changes a saved key field when the resource forbids it.
+void ChecarChaveInalterada(TnDMClientDataSet& AModulo);
+
+// For modules that stamp their rows, from their before-post handler: CODIGOUSUARIO takes the logged
+// user and DATAHORALCTO the program clock's Now, where the dataset has them.
+void CarimbarAuditoria(TnClientDataSet& ADataSet);
+
+// An in-memory lookup, after the inherited creation: SQL preparation, change log and AutoInsert off,
+// no provider, the dataset created empty (its AfterOpen handler, set before, fills the rows). A
+// refresh then does nothing.
+void TornarEmMemoria(TnDMClientDataSet& AModulo);
+
+// Faults of a form resource, in the system's words (empty: none): repeated or unknown field names,
+// unknown field classes, properties or values that do not convert, an order naming no field, a
+// command text without the t_t alias or that does not select a declared field.
+std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso);
+// The twin and the fields' registry and lookup classes that the class registry does not know.
+std::vector<std::string> LookupsNaoResolvidos(const TnRecursoForm& ARecurso);
+
+}  // namespace fw
