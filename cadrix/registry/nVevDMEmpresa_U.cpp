@@ -6,6 +6,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
+#include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
@@ -252,8 +253,7 @@ TnVevDMEmpresa::TnModuloAberto& TnVevDMEmpresa::Abrir(const TnActAbrir& AAcao) {
   TnModuloAberto novo;
   novo.Modulo = CriarDMNovo(AAcao.NomeClasse);
   if (auto* cadastro = dynamic_cast<TnDMClientDataSet*>(novo.Modulo.get())) {
-    novo.Form = CriarFormPorTipo(cadastro->Recurso().TipoForm);
-    cadastro->Configurar(novo.Form.get());
+    novo.Form = ConfigurarCadastro(*cadastro);
   } else if (auto* processo = dynamic_cast<TnDMPowerParam*>(novo.Modulo.get())) {
     novo.Form = ConfigurarProcesso(*processo);
   }

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "common/core/Exceptions.h"
-#include "common/core/DateTime.h"
 #include "common/db/SqlServices.h"
-#include "common/kernel/Environment.h"
 #include "common/text/InscrFederal.h"
 
 using namespace fw;
@@ -39,11 +37,6 @@ void ChecarInscricao(TnClientDataSet& ADataSet, std::string_view ACampoTipo, std
   auto kind = t == 2 ? ntiCNPJ : ntiCPF;
   if (!ValidarInscrFederal(kind, inscr.AsString()))
     throw EnField(std::string(ACampoInscr), kind == ntiCNPJ ? "CNPJ inválido!" : "CPF inválido!");
-}
-
-void CarimbarAuditoria(TnClientDataSet& ADataSet) {
-  ADataSet.FieldByName("CODIGOUSUARIO").SetAsInteger(PegarCodigoUsuario());
-  ADataSet.FieldByName("DATAHORALCTO").SetAsDateTime(Now());
 }
 
 }  // namespace suite

@@ -17,7 +17,4 @@ void ChecarEstab(fw::TnClientDataSet& ADataSet, std::string_view ACampoEstab,
 // with "Tipo de inscrição inválido!" at the kind field.
 void ChecarInscricao(fw::TnClientDataSet& ADataSet, std::string_view ACampoTipo, std::string_view ACampoInscr);
 
-// Stamps CODIGOUSUARIO with the logged user and DATAHORALCTO with the program clock's Now.
-void CarimbarAuditoria(fw::TnClientDataSet& ADataSet);
-
 }  // namespace suite

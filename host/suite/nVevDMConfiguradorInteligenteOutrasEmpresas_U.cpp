@@ -1,6 +1,7 @@
 #include "host/suite/nVevDMConfiguradorInteligenteOutrasEmpresas_U.h"
 
 #include "common/core/Exceptions.h"
+#include "common/dmcadastro/Cadastro.h"
 #include "host/suite/CadastroSuite.h"
 
 using namespace fw;
@@ -43,7 +44,7 @@ void TnVevDMConfiguradorInteligenteOutrasEmpresas::ValidarDado() {
   TnField& modelo = ADataSet.FieldByName("CODIGOEMPRESAMODELO");
   if (!modelo.IsNull() && modelo.AsInteger() == ADataSet.FieldByName("CODIGOEMPRESA").AsInteger())
     throw EnField("CODIGOEMPRESAMODELO", "A empresa modelo deve ser outra empresa.");
-  suite::CarimbarAuditoria(ADataSet);
+  CarimbarAuditoria(ADataSet);
 }
 
 static TnUnitRegistrar gRegistro{&TnVevDMConfiguradorInteligenteOutrasEmpresas::ClassType()};

@@ -1,5 +1,6 @@
 #include "host/suite/nVevDMSituacaoModulo_U.h"
 
+#include "common/dmcadastro/Cadastro.h"
 #include "host/suite/CadastroSuite.h"
 
 using namespace fw;
@@ -50,7 +51,7 @@ void TnVevDMSituacaoModulo::ValidarDado() {
   TnDMClientDataSet::ValidarDado();
   TnClientDataSet& ADataSet = nClientDataSet();
   suite::ChecarEstab(ADataSet, "CODIGOESTAB");
-  suite::CarimbarAuditoria(ADataSet);
+  CarimbarAuditoria(ADataSet);
 }
 
 static TnUnitRegistrar gRegistro{&TnVevDMSituacaoModulo::ClassType()};
