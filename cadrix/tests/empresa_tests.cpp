@@ -10,6 +10,25 @@
 #include "common/kernel/Forms.h"
 #include "common/kernel/PowerParam.h"
 
+// The business-product process as a later release brings it: it keeps the company it was run for.
+class TnVevDPEnviarPessoaKV : public fw::TnDMPowerParam {
+  FW_CLASS(TnVevDPEnviarPessoaKV, fw::TnDMPowerParam)
+  void DataModuleCreate() override {
+    TnDMPowerParam::DataModuleCreate();
+    npqPowerParam().Add("pCodigoEmpresa", "Empresa", fw::nppInteiro).Requerido = true;
+    SetNaoCriarTrans(true);
+  }
+  void Executar() override {
+    TnDMPowerParam::Executar();
+    Enviadas().push_back(static_cast<int>(ParamItem("pCodigoEmpresa").AsInteger()));
+  }
+  static std::vector<int>& Enviadas() {
+    static std::vector<int> v;
+    return v;
+  }
+};
+FW_IMPLEMENT_CLASS(TnVevDPEnviarPessoaKV)
+
 namespace fw {
 namespace {
 
@@ -262,8 +281,17 @@ TEST_P(EmpresaTest, TheActionsOpenTheirModules) {
   bool lote = false;
   for (TnDataModule* m : ModulosVivos()) lote |= m->ClassName() == "TnVevDPCadastrarEstabEmLoteNorvalt";
   EXPECT_TRUE(lote);
+  // Once the process is installed, the action runs it at once for the company shown.
+  {
+    TnUnitRegistrar registro{&::TnVevDPEnviarPessoaKV::ClassType()};
+    ::TnVevDPEnviarPessoaKV::Enviadas().clear();
+    ASSERT_TRUE(Acao(*a.Form, "nActEnviaDadosKV")->Execute());
+    a.Dados().FindKey({Variant(3)});
+    ASSERT_TRUE(Acao(*a.Form, "nActEnviaDadosKV")->Execute());
+    EXPECT_EQ(::TnVevDPEnviarPessoaKV::Enviadas(), (std::vector<int>{2, 3}));
+    a.Modulo.reset();
+  }
   // Closing the company form frees what its actions opened.
-  a.Modulo.reset();
   for (TnDataModule* m : ModulosVivos()) EXPECT_NE(m->ClassName(), "TnVevDMConfiguradorInteligenteOutrasEmpresas");
 }
 
