@@ -236,11 +236,6 @@ void TnVevDMEmpresa::DepoisConfigurar(TnForm* AFormulario) {
   AForm.CriarDetalheEmPage(nullptr, "TnFpaDMListaCertificadoEmpresa", "codigoempresa", "Certificados (&6)");
 }
 
-TnDataModule* TnVevDMEmpresa::ModuloAberto(std::string_view AClasse) const {
-  TnModuloAberto* a = const_cast<TnVevDMEmpresa*>(this)->Aberto(AClasse);
-  return a ? a->Modulo.get() : nullptr;
-}
-
 TnVevDMEmpresa::TnModuloAberto* TnVevDMEmpresa::Aberto(std::string_view AClasse) {
   for (auto& a : FAbertos)
     if (a.Modulo && ChaveNomeClasse(a.Modulo->ClassName()) == ChaveNomeClasse(AClasse)) return &a;

@@ -38,8 +38,6 @@ class TnVevDMEmpresa : public fw::TnDMClientDataSet {
   const fw::TnActionList& AcoesModulo() const { return FAcoes; }
   // The web detail routes declared at creation (web edition only); the form receives them.
   const std::vector<fw::TnRotaDetalhe>& RotasDetalhe() const { return FRotas; }
-  // What the secondary actions opened and still hold; nullptr when that class was not opened.
-  fw::TnDataModule* ModuloAberto(std::string_view AClasse) const;
 
  private:
   void AddInfoDetalhe(std::string AClasse, std::string ARota, std::string ACaption);
@@ -48,9 +46,10 @@ class TnVevDMEmpresa : public fw::TnDMClientDataSet {
   void nActCadastrarEstabelecimentosEmLoteExecute(fw::TnAction& ASender);
   void nActEnviaDadosKVExecute(fw::TnAction& ASender);
 
+  // The module goes before its form (declared in reverse).
   struct TnModuloAberto {
-    fw::TnDMPtr<> Modulo;
     std::unique_ptr<fw::TnForm> Form;
+    fw::TnDMPtr<> Modulo;
   };
   TnModuloAberto* Aberto(std::string_view AClasse);
   TnModuloAberto& Abrir(const fw::TnActAbrir& AAcao);

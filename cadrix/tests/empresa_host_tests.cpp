@@ -125,8 +125,19 @@ TEST_P(EmpresaHostTest, OpensOnTheWorkingCompanyWithThePagesOfHostAndRights) {
   EXPECT_EQ(paginas, (std::vector<std::string>{"Estabelecimentos (&1)", "Sócios (&2)", "Configurações Gerais (&3)",
                                                "Acompanhamento Empresa/Estabelecimento (&4)",
                                                "Controle Módulos do Sistema (&5)", "Certificados (&6)"}));
-  ASSERT_EQ(j["form"]["details"].size(), 15u);
-  EXPECT_EQ(j["form"]["details"][13]["class"], "TnVevDMSituacaoModulo");
+  std::vector<std::string> detalhes;
+  for (const auto& d : j["form"]["details"]) detalhes.push_back(d["class"].get<std::string>() + " " + d["caption"].get<std::string>());
+  EXPECT_EQ(detalhes, (std::vector<std::string>{
+                          "TnVevDMEstab Estabelecimentos (&1)", "TnVevDMSocio Sócios", "TnVevDPBaixarSocio Baixar Sócios",
+                          "TnVevDMCfgEmpresaVev Configurações Gerais (&3)", "TnVevDMEmpresaSegmento Segmentação de Clientes",
+                          "TnVevDMHistoricoEmpresa Situação Empresa Matriz/Filiais",
+                          "TnVevDMEstabHistorico Histórico Empresa Matriz/Filiais",
+                          "TnVevDMEMPRESAHISTORICOSOC Histórico Responsabilidade Legal",
+                          "TnVevDMCnaeEstab CNAE Matriz/Filiais", "TnVevDPBaixarEstab Baixar Matriz/Filiais",
+                          "TnVevDMOutorgado Outorga", "TnVevDMPROCURADOR Procurador",
+                          "TnVevDMVELUESTABEXCECAO Velu - Exceção de publicação de obrigação",
+                          "TnVevDMSituacaoModulo Controle Módulos do Sistema",
+                          "TnFpaDMListaCertificadoEmpresa Certificados (&6)"}));
   EXPECT_TRUE(j["form"]["routes"].empty());
 
   // Without the rights flag the module-control tab is gone; the certificates follow.
