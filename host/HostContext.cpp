@@ -1,5 +1,6 @@
 #include "host/HostContext.h"
 
+
 #include <unistd.h>
 
 #include <chrono>
@@ -7,7 +8,9 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
+#include "host/HostConnection.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
@@ -181,6 +184,33 @@ void HostContext::Preparar(const HostOptions& AOptions) {
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
   }
+}
+
+namespace {
+
+bool PareceSegredo(const std::string& AColuna) {
+  std::string c = fw::ktext::UpperAscii(AColuna);
+  for (const char* p : {"SENHA", "KEY", "TOKEN", "PASSWORD", "AUTH", "SECRET"})
+    if (c.find(p) != std::string::npos) return true;
+  return false;
+}
+
+// The suite-wide options row backs nConfig: each column is a setting of its own name.
+void CarregarConfiguracao() {
+  auto ds = fw::ExecutarSQL("SELECT * FROM OPCAOSISTEMA ORDER BY CODIGOOPCAOSISTEMA");
+  if (ds->Eof()) return;
+  for (size_t i = 0; i < ds->FieldCount(); ++i) {
+    const auto& f = ds->Fields(i);
+    if (!f.IsNull()) fw::nConfig().Set(f.FieldName(), f.AsString(), PareceSegredo(f.FieldName()));
+  }
+}
+
+}  // namespace
+
+void HostContext::Conectar(const HostOptions& AOptions) {
+  if (fw::TemConexaoPrincipal()) return;
+  AbrirConexaoHost(AOptions, true);
+  if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
 }
 
 void HostContext::Encerrar() {

@@ -57,6 +57,8 @@ class HostContext {
   // Applies the global options (external variables, host mode, internal and test modes, user,
   // module set, answers) and loads the libraries on first use.
   void Preparar(const HostOptions& AOptions);
+  // Opens the application database of --db/--pg as the working connection, once.
+  void Conectar(const HostOptions& AOptions);
   // Frees the modules and closes the libraries, newest first.
   void Encerrar();
 

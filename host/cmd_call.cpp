@@ -18,6 +18,7 @@ struct CallArgs {
 void Call(const HostOptions& AOptions, const CallArgs& AArgs) {
   auto& ctx = HostContext::Get();
   ctx.Preparar(AOptions);
+  ctx.Conectar(AOptions);
   auto pedido = nlohmann::ordered_json::parse(AArgs.Json, nullptr, false);
   if (pedido.is_discarded()) throw fw::Exception("JSON inválido: " + AArgs.Json);
   const fw::TnClass& cls = fw::GetClass(AArgs.Classe);

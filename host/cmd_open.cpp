@@ -102,6 +102,7 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
   return sql;
 }
 
+// Values keep their types: numbers, exact decimals as strings ("1234.50"), ISO dates, Null as null.
 json ValorJson(const fw::TnField& AField) {
   const fw::Variant& v = AField.Value();
   switch (v.Kind()) {
@@ -109,8 +110,11 @@ json ValorJson(const fw::TnField& AField) {
     case fw::TVarKind::Boolean: return v.AsBoolean();
     case fw::TVarKind::Integer: return v.AsInt64();
     case fw::TVarKind::Double: return v.AsDouble();
+    case fw::TVarKind::Decimal: return v.AsDecimal().ToString();
+    case fw::TVarKind::Date: return v.AsDateTime().IsoDate();
+    case fw::TVarKind::DateTime: return v.AsDateTime().IsoDateTime();
     case fw::TVarKind::Blob: return "<blob " + std::to_string(v.BlobBytes().size()) + " bytes>";
-    default: return AField.AsString();
+    default: return v.AsString();
   }
 }
 
@@ -144,7 +148,7 @@ void IrParaChave(fw::TnDMClientDataSet& AModulo, const std::string& AChave) {
   fw::VariantArray valores;
   auto& ds = AModulo.nClientDataSet();
   for (size_t i = 0; i < nomes.size(); ++i) valores.push_back(ds.FieldByName(nomes[i]).Convert(fw::Variant(partes[i])));
-  if (!ds.Locate(campos, valores)) throw fw::Exception("Registro " + AChave + " não encontrado.");
+  if (!ds.Locate(campos, valores)) throw fw::Exception("Registro não encontrado: " + AChave + ".");
 }
 
 json FormJson(const fw::TnForm& AForm) {

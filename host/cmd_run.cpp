@@ -21,6 +21,7 @@ struct RunArgs {
 void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
   auto& ctx = HostContext::Get();
   ctx.Preparar(AOptions);
+  ctx.Conectar(AOptions);
   fw::TnDMPtr<> modulo = fw::CriarDMNovo(AArgs.Classe);
   auto* processo = dynamic_cast<fw::TnDMPowerParam*>(modulo.get());
   if (!processo) throw fw::Exception("A classe " + modulo->ClassName() + " não é um processo.");

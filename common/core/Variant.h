@@ -65,6 +65,16 @@ class Variant {
 
   std::string DebugString() const;  // kind and value, for test messages
 
+  // Sets a text in place, reusing the storage of a text already held (fetch loops).
+  void AssignText(std::string_view AValue) {
+    if (FKind == TVarKind::Text) {
+      std::get<std::string>(FData).assign(AValue.data(), AValue.size());
+      return;
+    }
+    FKind = TVarKind::Text;
+    FData = std::string(AValue);
+  }
+
  private:
   TVarKind FKind = TVarKind::Null;
   std::variant<std::monostate, bool, int64_t, double, Decimal, std::string, TDateTime> FData;

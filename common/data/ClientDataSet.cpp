@@ -477,9 +477,40 @@ const Variant* TnClientDataSet::CurrentValues() const {
   return r ? r->Values.data() : nullptr;
 }
 
+const Variant& TnClientDataSet::LookupValue(const TnField& AField) const {
+  static const Variant kNull;
+  const Variant* values = CurrentValues();
+  if (!values) return kNull;
+  VariantArray key;
+  for (const std::string& n : SplitNames(AField.KeyFields)) {
+    TnField* k = FindField(n);
+    if (!k || k->FieldKind() != TnFieldKind::fkData) return kNull;
+    key.push_back(values[k->Index()]);
+  }
+  if (key.empty()) return kNull;
+  bool same = AField.FLookupCached && key.size() == AField.FLookupKey.size();
+  for (size_t i = 0; same && i < key.size(); ++i) same = key[i] == AField.FLookupKey[i] && key[i].Kind() == AField.FLookupKey[i].Kind();
+  if (same) return AField.FLookupValue;
+  TnField& f = const_cast<TnField&>(AField);
+  if (!f.LookupDataSet && f.LookupResolver) f.LookupDataSet = f.LookupResolver();
+  Variant result;
+  bool anyNull = std::any_of(key.begin(), key.end(), [](const Variant& v) { return v.IsNull(); });
+  if (f.LookupDataSet && f.LookupDataSet->Active() && !anyNull) {
+    try {
+      result = f.LookupDataSet->Lookup(f.LookupKeyFields, key, f.LookupResultField);
+    } catch (const EUsageError&) {  // a result the lookup dataset does not have
+    }
+  }
+  AField.FLookupKey = std::move(key);
+  AField.FLookupValue = std::move(result);
+  AField.FLookupCached = true;
+  return AField.FLookupValue;
+}
+
 const Variant& TnClientDataSet::ColumnValue(int ACol) const {
   static const Variant kNull;
   if (!Active()) return kNull;
+  if (FFields[ACol]->FieldKind() == TnFieldKind::fkLookup) return LookupValue(*FFields[ACol]);
   if (FState == TnDataSetState::dsBrowse && FProvider && FFields[ACol]->IsBlob()) {
     TnRecord* r = CurrentRecord();
     if (r && r->BlobsPending) {
@@ -509,7 +540,7 @@ void TnClientDataSet::SetColumnValue(TnField& AField, Variant AValue) {
   if (FState != TnDataSetState::dsEdit && FState != TnDataSetState::dsInsert)
     throw EUsageError("O conjunto de dados \"" + FName + "\" não está em edição ou inserção (campo \"" +
                       AField.FieldName() + "\")");
-  if (AField.ReadOnly())
+  if (AField.ReadOnly() || AField.FieldKind() == TnFieldKind::fkLookup)
     throw EnField(AField.FieldName(), "O campo \"" + AField.DisplayLabel() + "\" não pode ser modificado");
   int col = AField.Index();
   Variant old = std::move(FBuffer[col]);
@@ -734,6 +765,7 @@ void TnClientDataSet::Edit() {
 void TnClientDataSet::CheckRecord() {
   for (size_t i = 0; i < FFields.size(); ++i) {
     TnField& f = *FFields[i];
+    if (f.FieldKind() != TnFieldKind::fkData) continue;
     const TnFieldDefinicao& d = f.Definicao();
     const Variant& v = FBuffer[i];
     if (v.IsNull()) {

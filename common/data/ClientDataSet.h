@@ -315,6 +315,7 @@ class TnClientDataSet {
   friend void CopyDataCDS(const TnClientDataSet&, TnClientDataSet&);
   friend bool AvaliarExpressaoRegistro(const TnClientDataSet&, std::string_view);
   const Variant* CurrentValues() const;
+  const Variant& LookupValue(const TnField& AField) const;
 
   // Field access.
   const Variant& ColumnValue(int ACol) const;

@@ -6,6 +6,7 @@
 #include "common/data/ProviderSql.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/kernel/ModuleManager.h"
 
 namespace fw {
 
@@ -76,6 +77,54 @@ void TnDMClientDataSet::nClientDataSetOpen() {
     FClientDataSet.SetIndexFieldNames(FRecurso.Ordem);
   if (FClientDataSet.Provider() && db::Trim(FProvider.CommandText).empty()) FClientDataSet.SetProvider(nullptr);
   FClientDataSet.Open();
+}
+
+void TnDMClientDataSet::AddFieldLookup() {
+  bool active = FClientDataSet.Active();
+  if (active) FClientDataSet.Close();
+  fw::AddFieldLookup(FClientDataSet);
+  if (active) nClientDataSetOpen();
+}
+
+std::string NomeCampoLookup(const TnField& AField) { return AField.FieldName() + "_LOOKUP"; }
+
+int AddFieldLookup(TnClientDataSet& ADataSet) {
+  std::vector<TnField*> sources;
+  for (const auto& f : ADataSet.FieldList()) {
+    const TnFieldDefinicao& d = f->Definicao();
+    if (f->FieldKind() != TnFieldKind::fkData || db::Trim(d.LinkLookupDataSetNome()).empty() ||
+        db::Trim(d.LinkLookupResultField()).empty())
+      continue;
+    if (ADataSet.FindField(NomeCampoLookup(*f))) continue;
+    sources.push_back(f.get());
+  }
+  for (TnField* src : sources) {
+    const TnFieldDefinicao& d = src->Definicao();
+    auto lk = std::make_unique<TnStringField>(NomeCampoLookup(*src));
+    lk->SetFieldKind(TnFieldKind::fkLookup);
+    std::string keys = db::Trim(d.LinkKeyFields()).empty() ? src->FieldName() : d.LinkKeyFields();
+    std::string lookupKeys = db::Trim(d.LinkLookupKeyFields()).empty() ? keys : d.LinkLookupKeyFields();
+    for (std::string* t : {&keys, &lookupKeys})
+      for (char& c : *t)
+        if (c == ',') c = ';';
+    lk->KeyFields = keys;
+    lk->LookupKeyFields = lookupKeys;
+    lk->LookupResultField = d.LinkLookupResultField();
+    lk->SetDisplayLabel(src->DisplayLabel());
+    std::string classe = d.LinkLookupDataSetNome();
+    lk->LookupResolver = [classe]() -> TnClientDataSet* {
+      try {
+        auto* m = dynamic_cast<TnDMClientDataSet*>(CriarDM(classe));
+        if (!m) return nullptr;
+        m->nClientDataSetOpen();
+        return &m->nClientDataSet();
+      } catch (const Exception&) {  // a lookup module this installation does not have
+        return nullptr;
+      }
+    };
+    ADataSet.AddField(std::move(lk));
+  }
+  return static_cast<int>(sources.size());
 }
 
 void TnDMClientDataSet::FetchRegistros(std::string_view AWhere, std::string_view, std::string_view, std::string_view,

@@ -95,6 +95,8 @@ class TnDMClientDataSet : public TnDataModule {
 
   // Services.
   void nClientDataSetOpen();
+  // The lookup fields the definitions declare (AddFieldLookup below), on the module's dataset.
+  void AddFieldLookup();
   // Loads only the rows that match AWhere; the other arguments of the framework's signature are kept.
   void FetchRegistros(std::string_view AWhere, std::string_view A1 = "", std::string_view A2 = "",
                       std::string_view A3 = "", std::string_view A4 = "", std::string_view A5 = "",
@@ -124,5 +126,14 @@ class TnDMClientDataSet : public TnDataModule {
   TnRecursoForm FRecurso;
   bool FPodeRefresh = false;
 };
+
+// The name of the lookup field that shows AField's lookup result: FIELD + "_LOOKUP".
+std::string NomeCampoLookup(const TnField& AField);
+// Adds, to a closed dataset, one lookup field for each field whose definition names a lookup module
+// (LinkLookupDataSetNome) and a result field (LinkLookupResultField): keys LinkKeyFields (else the
+// field itself), lookup keys LinkLookupKeyFields (else the same names). The lookup module is the
+// framework's shared instance of that class, created and opened on first read; an unknown class
+// leaves the lookup empty. Answers the number of fields added.
+int AddFieldLookup(TnClientDataSet& ADataSet);
 
 }  // namespace fw

@@ -146,6 +146,7 @@ std::string TnClientDataSet::SaveToXml() const {
   root.append_attribute("Version") = "2.0";
   auto fields = root.append_child("METADATA").append_child("FIELDS");
   for (const auto& f : FFields) {
+    if (f->FieldKind() != TnFieldKind::fkData) continue;
     auto node = fields.append_child("FIELD");
     node.append_attribute("attrname") = f->FieldName().c_str();
     const TypeName* tn = nullptr;
@@ -170,7 +171,7 @@ std::string TnClientDataSet::SaveToXml() const {
     if (r->Deleted) continue;
     auto row = rows.append_child("ROW");
     for (size_t i = 0; i < FFields.size(); ++i)
-      if (!r->Values[i].IsNull())
+      if (!r->Values[i].IsNull() && FFields[i]->FieldKind() == TnFieldKind::fkData)
         row.append_attribute(FFields[i]->FieldName().c_str()) = PacketValue(*FFields[i], r->Values[i]).c_str();
   }
   std::ostringstream out;

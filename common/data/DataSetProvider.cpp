@@ -19,7 +19,9 @@ std::string Upper(std::string s) {
   return s;
 }
 
-TnFieldPtr FieldOfColumn(const TColumnInfo& ACol) {
+}  // namespace
+
+TnFieldPtr CampoDaColuna(const TColumnInfo& ACol) {
   std::string name = Upper(ACol.Name);
   TnFieldPtr f;
   switch (ACol.Type) {
@@ -46,6 +48,8 @@ TnFieldPtr FieldOfColumn(const TColumnInfo& ACol) {
   f->Origin = name;
   return f;
 }
+
+namespace {
 
 template <class F>
 struct Finally {
@@ -134,7 +138,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   FPendingStatement = con.Prepare(sql);
   FPendingCursor = FPendingStatement->Open();
   if (ADataSet.FieldCount() == 0) {
-    for (const auto& c : probe.empty() ? FPendingCursor->Columns() : probe) ADataSet.AddField(FieldOfColumn(c));
+    for (const auto& c : probe.empty() ? FPendingCursor->Columns() : probe) ADataSet.AddField(CampoDaColuna(c));
   }
   MapColumns(ADataSet, FPendingCursor->Columns());
   if (!FBlobColumns.empty() && KeyIndexes(ADataSet).empty()) {
@@ -289,7 +293,7 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
               ++FLastPrepared;
             }
             stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
-            int64_t rows = stmt->Execute();
+            int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
             if (kind != TnUpdateKind::ukInsert && rows == 0)
               throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
           }
@@ -390,6 +394,83 @@ void TnDataSetProvider::FetchBlobs(TnClientDataSet& ADataSet, TnBookmark ARecord
     only[i] = true;
   }
   ADataSet.UpdateStoredValues(ARecord, values, only);
+}
+
+int CarregarCDS(TnClientDataSet& ADestino, std::string_view ASql, const VariantArray& AValores, TnDMConexao* AConexao) {
+  TnDMConexao& con = AConexao ? *AConexao : nDMConexao();
+  TTransacao ro(con, true);
+  TnSQLCursor cursor(con, ASql, AValores);
+  if (!ADestino.Active() && ADestino.FieldCount() == 0)
+    for (const auto& c : cursor.Columns()) ADestino.AddField(CampoDaColuna(c));
+  int nf = ADestino.FieldCount();
+  std::vector<int> map(nf, -1);
+  for (int i = 0; i < nf; ++i)
+    for (size_t c = 0; c < cursor.Columns().size(); ++c)
+      if (db::SameText(cursor.Columns()[c].Name, ADestino.Fields(i).FieldName()) ||
+          db::SameText(cursor.Columns()[c].Name, ColunaDoCampo(ADestino.Fields(i)))) {
+        map[i] = static_cast<int>(c);
+        break;
+      }
+  ADestino.BeginLoad(0, ADestino.Active());
+  int n = 0;
+  try {
+    while (cursor.Next()) {
+      std::vector<Variant> values(nf);
+      for (int i = 0; i < nf; ++i)
+        if (map[i] >= 0) values[i] = cursor.Value(map[i]);
+      ADestino.LoadRow(std::move(values));
+      ++n;
+    }
+  } catch (...) {
+    ADestino.EndLoad();
+    throw;
+  }
+  ADestino.EndLoad();
+  ro.Commit();
+  return n;
+}
+
+std::unique_ptr<TnClientDataSet> ExecutarSQLCDS(std::string_view ASql, const VariantArray& AValores, TnDMConexao* AConexao) {
+  auto ds = std::make_unique<TnClientDataSet>("cdsSQL");
+  ds->SetnLogChanges(false);
+  CarregarCDS(*ds, ASql, AValores, AConexao);
+  return ds;
+}
+
+std::unique_ptr<TnReplicadorDataset> TnReplicadorDataset::New(TnClientDataSet& ADestino, TAntesCopiar AAntes,
+                                                              TPorRegistro APorRegistro) {
+  return std::make_unique<TnReplicadorDataset>(ADestino, std::move(AAntes), std::move(APorRegistro));
+}
+
+int TnReplicadorDataset::Replicar(std::string_view ASql, const VariantArray& AValores, TnDMConexao* AConexao) {
+  auto origem = ExecutarSQL(AConexao ? *AConexao : nDMConexao(), ASql, AValores);
+  if (!FDestino.Active()) FDestino.CreateDataSet();
+  if (FAntes) FAntes(*origem);
+  std::vector<std::pair<TnField*, const TnSQLField*>> pares;
+  for (const auto& f : FDestino.FieldList())
+    if (f->FieldKind() == TnFieldKind::fkData)
+      if (const TnSQLField* s = origem->FindField(f->FieldName())) pares.emplace_back(f.get(), s);
+  FDestino.DisableControls();
+  Finally enable{[this] { FDestino.EnableControls(); }};
+  int n = 0;
+  for (origem->First(); !origem->Eof(); origem->Next()) {
+    FDestino.Append();
+    for (auto& [dst, src] : pares) {
+      bool ro = dst->ReadOnly();
+      dst->SetReadOnly(false);
+      try {
+        dst->SetValue(src->Value());
+      } catch (...) {
+        dst->SetReadOnly(ro);
+        throw;
+      }
+      dst->SetReadOnly(ro);
+    }
+    if (FPorRegistro) FPorRegistro(FDestino);
+    FDestino.Post();
+    ++n;
+  }
+  return n;
 }
 
 Variant PegarValorDelta(const TnChangeRecord& ADelta, std::string_view AFieldName) {

@@ -90,6 +90,37 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   bool FDemand = false;  // this load fetches in packets
 };
 
+// The framework's field of a query column (upper-case name, Origin the column).
+TnFieldPtr CampoDaColuna(const TColumnInfo& AColumn);
+
+// A query's rows into a client dataset as stored data (not in its change log); a dataset without
+// fields takes the query's columns. Columns match fields by name. Answers the rows loaded.
+int CarregarCDS(TnClientDataSet& ADestino, std::string_view ASql, const VariantArray& AValores = {},
+                TnDMConexao* AConexao = nullptr);
+// A new dataset over the query ("ExecutarSQL as client dataset"): change log off.
+std::unique_ptr<TnClientDataSet> ExecutarSQLCDS(std::string_view ASql, const VariantArray& AValores = {},
+                                                TnDMConexao* AConexao = nullptr);
+
+// Copies the rows of a query into a (grid) dataset through Append and Post, so that its events and
+// checks run: the before-copy handler sees the query's dataset (its row count for a progress bar),
+// the per-row handler sees the destination in insert with the row's columns already copied.
+class TnReplicadorDataset {
+ public:
+  using TAntesCopiar = std::function<void(TnSQLDataSet& AOrigem)>;
+  using TPorRegistro = std::function<void(TnClientDataSet& ADestino)>;
+  static std::unique_ptr<TnReplicadorDataset> New(TnClientDataSet& ADestino, TAntesCopiar AAntes = nullptr,
+                                                  TPorRegistro APorRegistro = nullptr);
+  TnReplicadorDataset(TnClientDataSet& ADestino, TAntesCopiar AAntes, TPorRegistro APorRegistro)
+      : FDestino(ADestino), FAntes(std::move(AAntes)), FPorRegistro(std::move(APorRegistro)) {}
+  // Answers the rows copied.
+  int Replicar(std::string_view ASql, const VariantArray& AValores = {}, TnDMConexao* AConexao = nullptr);
+
+ private:
+  TnClientDataSet& FDestino;
+  TAntesCopiar FAntes;
+  TPorRegistro FPorRegistro;
+};
+
 // The value of a field in the provider's change record (new value, else old).
 Variant PegarValorDelta(const TnChangeRecord& ADelta, std::string_view AFieldName);
 

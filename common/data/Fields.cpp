@@ -169,6 +169,13 @@ std::unique_ptr<TnField> TnField::CloneField() const {
   f->ProviderFlags = ProviderFlags;
   f->Origin = Origin;
   f->Tag = Tag;
+  f->AutoGenerateValue = AutoGenerateValue;
+  f->FFieldKind = FFieldKind;
+  f->KeyFields = KeyFields;
+  f->LookupKeyFields = LookupKeyFields;
+  f->LookupResultField = LookupResultField;
+  f->LookupDataSet = LookupDataSet;
+  f->LookupResolver = LookupResolver;
   return f;
 }
 
@@ -176,6 +183,13 @@ void TnField::SetFieldName(std::string AName) {
   if (FDataSet && FDataSet->Active())
     throw EUsageError("Não é possível renomear o campo \"" + FFieldName + "\" com o conjunto de dados aberto");
   FFieldName = std::move(AName);
+}
+
+void TnField::SetFieldKind(TnFieldKind AKind) {
+  if (FDataSet && FDataSet->Active())
+    throw EUsageError("Não é possível mudar o tipo do campo \"" + FFieldName + "\" com o conjunto de dados aberto");
+  FFieldKind = AKind;
+  if (AKind == TnFieldKind::fkLookup) ProviderFlags = 0;
 }
 
 void TnField::SetSize(int ASize) {

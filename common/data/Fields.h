@@ -34,6 +34,11 @@ enum class TnFieldType {
 };
 const char* FieldTypeNome(TnFieldType AType);
 
+// Data fields hold stored values; a lookup field shows a column of another dataset found by key.
+enum class TnFieldKind { fkData, fkLookup };
+
+enum class TnAutoGenerateValue { arNone, arAutoInc, arDefault };
+
 enum TnProviderFlag : unsigned { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4, pfHidden = 8 };
 using TnProviderFlags = unsigned;
 constexpr TnProviderFlags pfDefault = pfInUpdate | pfInWhere;
@@ -67,6 +72,17 @@ class TnField {
   TnProviderFlags ProviderFlags = pfDefault;
   std::string Origin;
   int Tag = 0;
+  TnAutoGenerateValue AutoGenerateValue = TnAutoGenerateValue::arNone;
+  TnFieldKind FieldKind() const { return FFieldKind; }
+  // A lookup field is read-only and never written by the provider.
+  void SetFieldKind(TnFieldKind AKind);
+  // Lookup: this dataset's KeyFields (";") matched to LookupKeyFields of the lookup dataset, whose
+  // LookupResultField is shown. The lookup dataset is found on first use when only a resolver is set.
+  std::string KeyFields;
+  std::string LookupKeyFields;
+  std::string LookupResultField;
+  TnClientDataSet* LookupDataSet = nullptr;
+  std::function<TnClientDataSet*()> LookupResolver;
   bool IsBlob() const;
   bool IsNumeric() const;
 
@@ -149,7 +165,11 @@ class TnField {
   int FPrecision = 0;
   bool FFixedChar = false;
   bool FVestido = false;
+  TnFieldKind FFieldKind = TnFieldKind::fkData;
   TnFieldDefinicaoPtr FDefinicao;
+  mutable VariantArray FLookupKey;  // the last lookup, kept while the key stays
+  mutable Variant FLookupValue;
+  mutable bool FLookupCached = false;
   TnClientDataSet* FDataSet = nullptr;
   int FIndex = -1;
 };

@@ -25,6 +25,11 @@ void TDbStatement::Bind(size_t AIndex, const Variant& AValue) {
   FValues[AIndex] = AValue;
 }
 
+void TDbStatement::Bind(size_t AIndex, Variant&& AValue) {
+  if (AIndex >= FValues.size()) return Bind(AIndex, static_cast<const Variant&>(AValue));
+  FValues[AIndex] = std::move(AValue);
+}
+
 void TDbStatement::Bind(std::string_view AName, const Variant& AValue) {
   int i = ParamIndex(AName);
   if (i < 0) throw EUsageError("Parâmetro '" + std::string(AName) + "' não existe no comando");
@@ -40,6 +45,14 @@ void TDbStatement::BindAll(const std::vector<Variant>& AValues) {
 
 void TDbStatement::ClearParams() {
   for (auto& v : FValues) v = Variant();
+}
+
+void TDbConnection::Tick(const std::string& ASql) {
+  ++FStatementCount;
+  if (FFailAt != 0 && FStatementCount == FFailAt) {
+    FFailAt = 0;
+    throw EDatabaseError("Falha simulada no comando " + std::to_string(FStatementCount), 0, "", ASql);
+  }
 }
 
 void TDbConnection::Savepoint(std::string_view AName) { ExecuteDirect(Dialect().SavepointSql(AName)); }

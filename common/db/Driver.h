@@ -43,6 +43,11 @@ class TDbCursor {
   std::vector<Variant> FRow;
 };
 
+// Buffered: the whole result at once (PostgreSQL: one answer that libpq holds; fastest).
+// Streaming: row by row with flat memory (PostgreSQL single-row mode), for large scans.
+// Firebird fetches in batches of its own either way.
+enum class TFetchMode { Buffered, Streaming };
+
 // A statement prepared once and run many times; values are bound by parameter name or by the
 // index of the name (order of first appearance).
 class TDbStatement {
@@ -51,15 +56,17 @@ class TDbStatement {
   const std::vector<std::string>& ParamNames() const { return FParsed.Names; }
   int ParamIndex(std::string_view AName) const;  // -1 when unknown
   void Bind(size_t AIndex, const Variant& AValue);
+  void Bind(size_t AIndex, Variant&& AValue);
   void Bind(std::string_view AName, const Variant& AValue);
   void BindAll(const std::vector<Variant>& AValues);  // in order of first appearance
   void ClearParams();
   const std::string& Sql() const { return FSourceSql; }
 
-  // Runs a statement that returns no rows; answers the rows affected.
-  virtual int64_t Execute() = 0;
+  // Runs a statement that returns no rows; answers the rows affected, or -1 when not asked to
+  // count them (counting costs Firebird an extra request per run: leave it off in bulk loops).
+  virtual int64_t Execute(bool ACountRows = true) = 0;
   // Runs a query; the cursor must not outlive the statement.
-  virtual std::unique_ptr<TDbCursor> Open() = 0;
+  virtual std::unique_ptr<TDbCursor> Open(TFetchMode AMode = TFetchMode::Buffered) = 0;
 
  protected:
   std::string FSourceSql;
@@ -93,7 +100,17 @@ class TDbConnection {
 
   virtual bool Connected() const = 0;
 
+  // For tests: statements run so far (queries, commands, savepoints; not transaction control),
+  // and a simulated failure of the k-th statement from now (0: none), to show that a multi-table
+  // write leaves nothing half written.
+  int64_t StatementCount() const { return FStatementCount; }
+  void FailAtStatement(int64_t AK) { FFailAt = AK > 0 ? FStatementCount + AK : 0; }
+  // Called by the drivers before each statement runs.
+  void Tick(const std::string& ASql);
+
  protected:
+  int64_t FStatementCount = 0;
+  int64_t FFailAt = 0;
   TConnectParams FParams;
   const TDialect* FDialect = nullptr;
 };

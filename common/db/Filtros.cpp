@@ -84,6 +84,21 @@ std::string FilterIntervalAnd(std::string_view ACampo, std::string_view ATexto) 
   return FilterInterval(ACampo, ATexto, 1, true);
 }
 
+std::vector<int> GetLstCodigoEmpresa(std::string_view ATexto) {
+  TIntervaloCodigos iv = LerIntervaloCodigos(ATexto);
+  std::vector<int> codes;
+  auto add = [&](int64_t c) {
+    if (c > 32767) throw Exception("Código de empresa inválido: " + std::to_string(c));
+    if (std::find(codes.begin(), codes.end(), static_cast<int>(c)) == codes.end()) codes.push_back(static_cast<int>(c));
+  };
+  for (int64_t c : iv.Codigos) add(c);
+  for (auto [a, b] : iv.Faixas) {
+    if (b > 32767) throw Exception("Código de empresa inválido: " + std::to_string(b));
+    for (int64_t c = a; c <= b; ++c) add(c);
+  }
+  return codes;
+}
+
 std::string FiltroInclusion(std::string_view ACampo, std::string_view ATexto, bool AJoined, int AKind) {
   return FilterInterval(ACampo, ATexto, AKind, AJoined);
 }

@@ -28,4 +28,7 @@ std::string FilterInterval(std::string_view ACampo, std::string_view ATexto, int
 // The condition of a parameter's codes and ranges, by the same parser.
 std::string FiltroInclusion(std::string_view ACampo, std::string_view ATexto, bool AJoined, int AKind);
 
+// The company codes of a multiple selection ("1;3;5..7"), ranges expanded, in order, no repeats.
+std::vector<int> GetLstCodigoEmpresa(std::string_view ATexto);
+
 }  // namespace fw

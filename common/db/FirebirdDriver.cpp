@@ -90,8 +90,8 @@ class TFbStatement final : public TDbStatement {
  public:
   TFbStatement(TFbConnection& AConn, std::string_view ASql, bool AParse);
   ~TFbStatement() override;
-  int64_t Execute() override;
-  std::unique_ptr<TDbCursor> Open() override;
+  int64_t Execute(bool ACountRows = true) override;
+  std::unique_ptr<TDbCursor> Open(TFetchMode AMode = TFetchMode::Buffered) override;
 
   TFbConnection& Conn() { return FConn; }
   IMessageMetadata* OutMeta() { return FOut; }
@@ -111,11 +111,13 @@ class TFbStatement final : public TDbStatement {
   std::vector<TSlot> FInDescribedSlots;
   IMessageMetadata* FInMeta = nullptr;
   std::vector<TSlot> FInSlots;
+  std::vector<TSlot> FWant;
   std::vector<unsigned char> FInBuf;
   IMessageMetadata* FOut = nullptr;
   std::vector<TSlot> FOutSlots;
   std::vector<TColumnInfo> FOutColumns;
   unsigned FOutLength = 0;
+  std::vector<unsigned char> FOutBuf;
 };
 
 class TFbConnection final : public TDbConnection {
@@ -193,10 +195,13 @@ class TFbConnection final : public TDbConnection {
 
   IAttachment* Att() { return FAtt; }
   ITransaction* Current() { return FTra; }
+  // One status for the hot paths (execute, fetch); the connection is used by one thread.
+  TStatus& HotStatus() { return FHot; }
 
  private:
   IAttachment* FAtt = nullptr;
   ITransaction* FTra = nullptr;
+  TStatus FHot;
 };
 
 // The explicit transaction when one is open; otherwise one of its own, committed by Done().
@@ -329,59 +334,106 @@ void TFbStatement::Describe() {
   st.Check(FSourceSql);
 }
 
-// Chooses each marker's message type from its value, so that the engine converts as needed;
-// the message is rebuilt only when the kinds change.
+// The statement's own message format when the value fits it (no conversion in the engine);
+// otherwise a type chosen from the value, so that the engine converts or reports the misfit.
+bool FitsDescribed(const TSlot& d, const Variant& v) {
+  switch (d.Type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      if (v.Kind() != TVarKind::Integer && v.Kind() != TVarKind::Decimal) return false;
+      Decimal x = v.Kind() == TVarKind::Integer ? Decimal(v.AsInt64(), 0) : v.AsDecimal();
+      if (x.Scale() > -d.Scale) return false;
+      int64_t limit = d.Type == SQL_SHORT ? INT16_MAX : d.Type == SQL_LONG ? INT32_MAX : INT64_MAX;
+      int64_t pow = 1;
+      for (int i = x.Scale(); i < -d.Scale; ++i) {
+        if (pow > INT64_MAX / 10) return false;
+        pow *= 10;
+      }
+      int64_t u = x.Unscaled();
+      if (u > limit / pow || u < -(limit / pow)) return false;
+      return true;
+    }
+    case SQL_VARYING:
+    case SQL_TEXT:
+      return v.Kind() == TVarKind::Text && (d.CharSet == kCharsetUtf8 || d.CharSet == 0) &&
+             v.BlobBytes().size() <= d.Length;
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP: return v.IsDateKind();
+    case SQL_TYPE_TIME: return v.Kind() == TVarKind::DateTime;
+    case SQL_BOOLEAN: return v.Kind() == TVarKind::Boolean;
+    case SQL_DOUBLE:
+    case SQL_FLOAT: return v.Kind() == TVarKind::Double;
+    default: return false;
+  }
+}
+
+TSlot SlotForValue(const Variant& v, const TSlot& ACurrent, size_t AIndex) {
+  switch (v.Kind()) {
+    case TVarKind::Boolean: return TSlot{SQL_BOOLEAN, 0, 1, 0, 0};
+    case TVarKind::Integer: return TSlot{SQL_INT64, 0, 8, 0, 0};
+    case TVarKind::Double: return TSlot{SQL_DOUBLE, 0, 8, 0, 0};
+    case TVarKind::Decimal: return TSlot{SQL_INT64, -v.AsDecimal().Scale(), 8, 0, 0};
+    case TVarKind::Date: return TSlot{SQL_TYPE_DATE, 0, 4, 0, 0};
+    case TVarKind::DateTime: return TSlot{SQL_TIMESTAMP, 0, 8, 0, 0};
+    case TVarKind::Text:
+    case TVarKind::Blob: {
+      unsigned cs = v.Kind() == TVarKind::Text ? kCharsetUtf8 : kCharsetOctets;
+      size_t len = v.BlobBytes().size();
+      if (len > kMaxVarying)
+        throw EUsageError("Texto longo demais para o parâmetro " + std::to_string(AIndex + 1) + " (" +
+                          std::to_string(len) + " bytes)");
+      unsigned cap = (ACurrent.Type == SQL_VARYING && ACurrent.CharSet == cs) ? ACurrent.Length : 0;
+      if (cap < len) cap = std::max<unsigned>(static_cast<unsigned>(len), std::max(cap * 2, 64u));
+      if (cap > kMaxVarying) cap = kMaxVarying;
+      return TSlot{SQL_VARYING, 0, cap, 0, cs};
+    }
+    case TVarKind::Null: break;
+  }
+  return ACurrent;
+}
+
+template <class T>
+void Put(unsigned char* p, T AValue) {
+  std::memcpy(p, &AValue, sizeof AValue);
+}
+
 void TFbStatement::BuildInput(ITransaction* ATra) {
   size_t n = FParsed.Occurrences.size();
   if (n == 0) return;
-  std::vector<TSlot> want(n);
+  bool haveSlots = FInSlots.size() == n;
+  FWant.resize(n);
   for (size_t k = 0; k < n; ++k) {
     const Variant& v = FValues[static_cast<size_t>(FParsed.Occurrences[k])];
     const TSlot& d = FInDescribedSlots[k];
-    TSlot s = FInSlots.size() == n ? FInSlots[k] : d;
-    if (d.Type == SQL_BLOB) {
-      s = d;
-    } else {
-      switch (v.Kind()) {
-        case TVarKind::Null: break;
-        case TVarKind::Boolean: s = TSlot{SQL_BOOLEAN, 0, 1, 0, 0}; break;
-        case TVarKind::Integer: s = TSlot{SQL_INT64, 0, 8, 0, 0}; break;
-        case TVarKind::Double: s = TSlot{SQL_DOUBLE, 0, 8, 0, 0}; break;
-        case TVarKind::Decimal: s = TSlot{SQL_INT64, -v.AsDecimal().Scale(), 8, 0, 0}; break;
-        case TVarKind::Date: s = TSlot{SQL_TYPE_DATE, 0, 4, 0, 0}; break;
-        case TVarKind::DateTime: s = TSlot{SQL_TIMESTAMP, 0, 8, 0, 0}; break;
-        case TVarKind::Text:
-        case TVarKind::Blob: {
-          unsigned cs = v.Kind() == TVarKind::Text ? kCharsetUtf8 : kCharsetOctets;
-          size_t len = v.BlobBytes().size();
-          if (len > kMaxVarying)
-            throw EUsageError("Texto longo demais para o parâmetro " + std::to_string(k + 1) + " (" +
-                              std::to_string(len) + " bytes)");
-          unsigned cap = (s.Type == SQL_VARYING && s.CharSet == cs) ? s.Length : 0;
-          if (cap < len) cap = std::max<unsigned>(static_cast<unsigned>(len), std::max(cap * 2, 64u));
-          if (cap > kMaxVarying) cap = kMaxVarying;
-          s = TSlot{SQL_VARYING, 0, cap, 0, cs};
-          break;
-        }
-      }
-    }
-    want[k] = s;
+    if (d.Type == SQL_BLOB || FitsDescribed(d, v))
+      FWant[k] = d;
+    else if (v.IsNull())
+      FWant[k] = haveSlots ? FInSlots[k] : d;
+    else
+      FWant[k] = SlotForValue(v, haveSlots ? FInSlots[k] : TSlot{}, k);
   }
-  if (want != FInSlots || !FInMeta) {
+  if (!haveSlots || FWant != FInSlots) {
     TStatus st;
-    IMetadataBuilder* b = FInDescribed->getBuilder(&st);
-    st.Check(FSourceSql);
-    for (unsigned k = 0; k < n; ++k) {
-      const TSlot& s = want[k];
-      b->setType(&st, k, s.Type + 1);
-      if (s.Type == SQL_BLOB) b->setSubType(&st, k, s.SubType);
-      b->setLength(&st, k, s.Length);
-      b->setScale(&st, k, s.Scale);
-      if (s.Type == SQL_VARYING) b->setCharSet(&st, k, s.CharSet);
+    IMessageMetadata* meta = nullptr;
+    if (FWant == FInDescribedSlots) {
+      meta = FInDescribed;
+      meta->addRef();
+    } else {
+      IMetadataBuilder* b = FInDescribed->getBuilder(&st);
+      st.Check(FSourceSql);
+      for (unsigned k = 0; k < n; ++k) {
+        const TSlot& s = FWant[k];
+        b->setType(&st, k, s.Type + 1);
+        if (s.Type == SQL_BLOB) b->setSubType(&st, k, s.SubType);
+        b->setLength(&st, k, s.Length);
+        b->setScale(&st, k, s.Scale);
+        if (s.Type == SQL_VARYING || s.Type == SQL_TEXT) b->setCharSet(&st, k, s.CharSet);
+      }
+      meta = b->getMetadata(&st);
+      b->release();
+      st.Check(FSourceSql);
     }
-    IMessageMetadata* meta = b->getMetadata(&st);
-    b->release();
-    st.Check(FSourceSql);
     if (FInMeta) FInMeta->release();
     FInMeta = meta;
     FInSlots = SlotsOf(meta, FSourceSql);
@@ -391,39 +443,44 @@ void TFbStatement::BuildInput(ITransaction* ATra) {
   for (size_t k = 0; k < n; ++k) {
     const Variant& v = FValues[static_cast<size_t>(FParsed.Occurrences[k])];
     const TSlot& s = FInSlots[k];
-    int16_t isNull = v.IsNull() ? -1 : 0;
-    std::memcpy(buf + s.NullOffset, &isNull, sizeof isNull);
+    Put<int16_t>(buf + s.NullOffset, v.IsNull() ? -1 : 0);
     if (v.IsNull()) continue;
     unsigned char* p = buf + s.Offset;
     switch (s.Type) {
       case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
+      case SQL_SHORT:
+      case SQL_LONG:
       case SQL_INT64: {
-        int64_t x = v.Kind() == TVarKind::Decimal ? v.AsDecimal().Unscaled() : v.AsInt64();
-        std::memcpy(p, &x, 8);
+        int64_t x = v.Kind() == TVarKind::Decimal ? v.AsDecimal().Rescaled(-s.Scale).Unscaled()
+                    : s.Scale < 0             ? Decimal(v.AsInt64(), 0).Rescaled(-s.Scale).Unscaled()
+                                              : v.AsInt64();
+        if (s.Type == SQL_SHORT)
+          Put(p, static_cast<int16_t>(x));
+        else if (s.Type == SQL_LONG)
+          Put(p, static_cast<int32_t>(x));
+        else
+          Put(p, x);
         break;
       }
-      case SQL_DOUBLE: {
-        double x = v.AsDouble();
-        std::memcpy(p, &x, 8);
-        break;
-      }
-      case SQL_TYPE_DATE: {
-        ISC_DATE d = static_cast<ISC_DATE>(v.AsDateTime().Days() + kFbDateOffset);
-        std::memcpy(p, &d, 4);
-        break;
-      }
+      case SQL_DOUBLE: Put(p, v.AsDouble()); break;
+      case SQL_FLOAT: Put(p, static_cast<float>(v.AsDouble())); break;
+      case SQL_TYPE_DATE: Put(p, static_cast<ISC_DATE>(v.AsDateTime().Days() + kFbDateOffset)); break;
+      case SQL_TYPE_TIME: Put(p, static_cast<ISC_TIME>(v.AsDateTime().MicrosOfDay() / 100)); break;
       case SQL_TIMESTAMP: {
         TDateTime t = v.AsDateTime();
-        ISC_TIMESTAMP ts{static_cast<ISC_DATE>(t.Days() + kFbDateOffset),
-                         static_cast<ISC_TIME>(t.MicrosOfDay() / 100)};
-        std::memcpy(p, &ts, sizeof ts);
+        Put(p, ISC_TIMESTAMP{static_cast<ISC_DATE>(t.Days() + kFbDateOffset), static_cast<ISC_TIME>(t.MicrosOfDay() / 100)});
         break;
       }
       case SQL_VARYING: {
         const std::string& bytes = v.BlobBytes();
-        uint16_t len = static_cast<uint16_t>(bytes.size());
-        std::memcpy(p, &len, 2);
+        Put(p, static_cast<uint16_t>(bytes.size()));
         std::memcpy(p + 2, bytes.data(), bytes.size());
+        break;
+      }
+      case SQL_TEXT: {
+        const std::string& bytes = v.BlobBytes();
+        std::memcpy(p, bytes.data(), bytes.size());
+        std::memset(p + bytes.size(), ' ', s.Length - bytes.size());
         break;
       }
       case SQL_BLOB: {
@@ -447,7 +504,7 @@ void TFbStatement::BuildInput(ITransaction* ATra) {
         }
         blob->close(&st);
         st.Check(FSourceSql);
-        std::memcpy(p, &id, sizeof id);
+        Put(p, id);
         break;
       }
       default: throw EUsageError("Tipo de parâmetro não suportado: " + std::to_string(s.Type));
@@ -501,13 +558,13 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
       case SQL_VARYING: {
         uint16_t len;
         std::memcpy(&len, p, 2);
-        ARow[i] = Variant(std::string_view(reinterpret_cast<const char*>(p + 2), len));
+        ARow[i].AssignText(std::string_view(reinterpret_cast<const char*>(p + 2), len));
         break;
       }
       case SQL_TEXT: {
         size_t len = s.Length;
         while (len > 0 && p[len - 1] == ' ') --len;
-        ARow[i] = Variant(std::string_view(reinterpret_cast<const char*>(p), len));
+        ARow[i].AssignText(std::string_view(reinterpret_cast<const char*>(p), len));
         break;
       }
       case SQL_TYPE_DATE: {
@@ -586,7 +643,7 @@ class TFbCursor final : public TDbCursor {
       if (!FColumns.empty()) FRow.assign(FColumns.size(), Variant());
       return false;
     }
-    TStatus st;
+    TStatus& st = FStmt.Conn().HotStatus();
     int r = FRs->fetchNext(&st, FBuf.data());
     if (r == IStatus::RESULT_OK) {
       FStmt.Decode(FBuf.data(), FRow, FOwnTra ? FOwnTra : FStmt.Conn().Current());
@@ -627,10 +684,11 @@ class TFbCursor final : public TDbCursor {
   bool FPending = false;
 };
 
-int64_t TFbStatement::Execute() {
+int64_t TFbStatement::Execute(bool ACountRows) {
+  FConn.Tick(FSourceSql);
   TUseTx tx(FConn);
   BuildInput(tx.Tra());
-  TStatus st;
+  TStatus& st = FConn.HotStatus();
   if (FType == isc_info_sql_stmt_select || FType == isc_info_sql_stmt_select_for_upd) {
     IResultSet* rs = FStmt->openCursor(&st, tx.Tra(), FInMeta, FInBuf.empty() ? nullptr : FInBuf.data(), FOut, 0);
     st.Check(FSourceSql);
@@ -646,13 +704,13 @@ int64_t TFbStatement::Execute() {
     tx.Done(FSourceSql);
     return 0;
   }
-  std::vector<unsigned char> out(FOutLength);
+  if (FOutBuf.size() != FOutLength) FOutBuf.assign(FOutLength, 0);
   FStmt->execute(&st, tx.Tra(), FInMeta, FInBuf.empty() ? nullptr : FInBuf.data(), FOutSlots.empty() ? nullptr : FOut,
-                 FOutSlots.empty() ? nullptr : out.data());
+                 FOutSlots.empty() ? nullptr : FOutBuf.data());
   st.Check(FSourceSql);
-  int64_t affected = 0;
-  if (FType == isc_info_sql_stmt_insert || FType == isc_info_sql_stmt_update || FType == isc_info_sql_stmt_delete ||
-      FType == isc_info_sql_stmt_exec_procedure) {
+  int64_t affected = ACountRows ? 0 : -1;
+  if (ACountRows && (FType == isc_info_sql_stmt_insert || FType == isc_info_sql_stmt_update || FType == isc_info_sql_stmt_delete ||
+      FType == isc_info_sql_stmt_exec_procedure)) {
     affected = static_cast<int64_t>(FStmt->getAffectedRecords(&st));
     st.Check(FSourceSql);
   }
@@ -660,7 +718,8 @@ int64_t TFbStatement::Execute() {
   return affected;
 }
 
-std::unique_ptr<TDbCursor> TFbStatement::Open() {
+std::unique_ptr<TDbCursor> TFbStatement::Open(TFetchMode) {
+  FConn.Tick(FSourceSql);
   TUseTx tx(FConn);
   BuildInput(tx.Tra());
   TStatus st;

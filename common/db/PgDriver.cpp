@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <deque>
 
 #include "common/core/Exceptions.h"
 #include "common/db/DriverPrivate.h"
@@ -194,10 +195,10 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
       case kBpchar: {
         size_t n = static_cast<size_t>(len);
         while (n > 0 && p[n - 1] == ' ') --n;
-        AOut = Variant(std::string_view(p, n));
+        AOut.AssignText(std::string_view(p, n));
         return;
       }
-      default: AOut = Variant(std::string_view(p, static_cast<size_t>(len))); return;
+      default: AOut.AssignText(std::string_view(p, static_cast<size_t>(len))); return;
     }
   }
   std::string_view s(p, static_cast<size_t>(len));
@@ -217,10 +218,10 @@ void DecodeValue(const PGresult* R, int ARow, int ACol, Oid AType, bool ABinary,
     case kBytea: AOut = Variant(Blob{HexDecode(p, s.size())}); return;
     case kBpchar: {
       while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-      AOut = Variant(s);
+      AOut.AssignText(s);
       return;
     }
-    default: AOut = Variant(s); return;
+    default: AOut.AssignText(s); return;
   }
 }
 
@@ -260,6 +261,8 @@ class TPgCursor final : public TDbCursor {
   int FCurrent = -1;
 };
 
+class TPgStreamCursor;
+
 class TPgConnection final : public TDbConnection {
  public:
   TPgConnection(PGconn* AConn, const TConnectParams& AParams) : FConn(AConn) {
@@ -274,6 +277,12 @@ class TPgConnection final : public TDbConnection {
 
   int64_t ExecuteDirect(std::string_view ASql) override {
     std::string sql(ASql);
+    Tick(sql);
+    return ExecRaw(sql);
+  }
+  // Transaction control and session settings: not counted as statements.
+  int64_t ExecRaw(const std::string& sql) {
+    Yield();
     PGresult* r = PQexec(FConn, sql.c_str());
     Check(r, sql);
     int64_t n = Affected(r);
@@ -283,29 +292,35 @@ class TPgConnection final : public TDbConnection {
 
   void StartTransaction(bool AReadOnly) override {
     if (FInTx) throw EUsageError("Já existe uma transação aberta nesta conexão");
-    ExecuteDirect(AReadOnly ? "BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED");
+    ExecRaw(AReadOnly ? "BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY" : "BEGIN ISOLATION LEVEL READ COMMITTED");
     FInTx = true;
   }
   void Commit() override {
     if (!FInTx) throw EUsageError("Nenhuma transação aberta para confirmar");
+    Yield();
     FInTx = false;
     if (PQtransactionStatus(FConn) == PQTRANS_INERROR) {
       // The server would answer ROLLBACK to COMMIT: say so instead of reporting success.
-      ExecuteDirect("ROLLBACK");
+      ExecRaw("ROLLBACK");
       throw EDatabaseError("A transação foi desfeita por um erro anterior e não pôde ser confirmada", 0, "25P02",
                            "COMMIT");
     }
-    ExecuteDirect("COMMIT");
+    ExecRaw("COMMIT");
   }
   void Rollback() override {
     if (!FInTx) return;
     FInTx = false;
     if (PQstatus(FConn) != CONNECTION_OK) return;
-    ExecuteDirect("ROLLBACK");
+    ExecRaw("ROLLBACK");
   }
   bool InTransaction() const override { return FInTx; }
 
   PGconn* Raw() { return FConn; }
+  // A cursor reading rows one by one holds the connection; before anything else runs on it, the
+  // cursor takes the rest of its rows into memory.
+  void Yield();
+  void SetStreaming(TPgStreamCursor* ACursor) { FStreaming = ACursor; }
+  TPgStreamCursor* Streaming() const { return FStreaming; }
   std::string NextStatementName() { return "s" + std::to_string(++FStatementCounter); }
 
   // Throws when the result is an error; clears it first.
@@ -330,7 +345,87 @@ class TPgConnection final : public TDbConnection {
   PGconn* FConn;
   bool FInTx = false;
   int64_t FStatementCounter = 0;
+  TPgStreamCursor* FStreaming = nullptr;
 };
+
+// Rows in libpq's single-row mode: the server sends while we decode, and memory stays flat.
+class TPgStreamCursor final : public TDbCursor {
+ public:
+  TPgStreamCursor(TPgConnection& AConn, const TPgColumns& ACols, bool ABinary, std::string ASql, PGresult* AFirst)
+      : FConn(AConn), FTypes(ACols.Types), FBinary(ABinary), FSql(std::move(ASql)) {
+    FColumns = ACols.Infos;
+    FRow.resize(FColumns.size());
+    if (AFirst) FQueue.push_back(AFirst);
+    FActive = true;
+    FConn.SetStreaming(this);
+  }
+  ~TPgStreamCursor() override {
+    ReadRest();
+    for (PGresult* r : FQueue) PQclear(r);
+  }
+  bool Next() override {
+    for (;;) {
+      PGresult* r = Take();
+      if (!r) return false;
+      ExecStatusType st = PQresultStatus(r);
+      if (st == PGRES_SINGLE_TUPLE) {
+        for (size_t c = 0; c < FColumns.size(); ++c)
+          DecodeValue(r, 0, static_cast<int>(c), FTypes[c], FBinary, FRow[c], FSql);
+        PQclear(r);
+        return true;
+      }
+      if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+        PQclear(r);
+        continue;
+      }
+      // An error: free the connection first, then raise.
+      ReadRest();
+      for (PGresult* q : FQueue) PQclear(q);
+      FQueue.clear();
+      FConn.Check(r, FSql);
+      PQclear(r);
+      return false;
+    }
+  }
+  void ReadRest() {
+    while (FActive) {
+      PGresult* r = PQgetResult(FConn.Raw());
+      if (!r) {
+        Stop();
+        break;
+      }
+      FQueue.push_back(r);
+    }
+  }
+
+ private:
+  PGresult* Take() {
+    if (!FQueue.empty()) {
+      PGresult* r = FQueue.front();
+      FQueue.pop_front();
+      return r;
+    }
+    if (!FActive) return nullptr;
+    PGresult* r = PQgetResult(FConn.Raw());
+    if (!r) Stop();
+    return r;
+  }
+  void Stop() {
+    FActive = false;
+    if (FConn.Streaming() == this) FConn.SetStreaming(nullptr);
+  }
+
+  TPgConnection& FConn;
+  std::vector<Oid> FTypes;
+  bool FBinary;
+  std::string FSql;
+  std::deque<PGresult*> FQueue;
+  bool FActive = false;
+};
+
+void TPgConnection::Yield() {
+  if (FStreaming) FStreaming->ReadRest();
+}
 
 class TPgStatement final : public TDbStatement {
  public:
@@ -341,26 +436,47 @@ class TPgStatement final : public TDbStatement {
   }
   ~TPgStatement() override {
     if (FPrepared && FConn.Connected()) {
+      FConn.Yield();
       std::string sql = "DEALLOCATE " + FName;
       PGresult* r = PQexec(FConn.Raw(), sql.c_str());
       PQclear(r);
     }
   }
 
-  int64_t Execute() override {
+  int64_t Execute(bool = true) override {
     PGresult* r = Run(0);
     int64_t n = TPgConnection::Affected(r);
     PQclear(r);
     return n;
   }
-  std::unique_ptr<TDbCursor> Open() override {
+  std::unique_ptr<TDbCursor> Open(TFetchMode AMode = TFetchMode::Buffered) override {
+    if (AMode == TFetchMode::Buffered) {
+      bool binary = FCols.AllBinary();
+      PGresult* r = Run(binary ? 1 : 0);
+      return std::make_unique<TPgCursor>(r, binary, FSourceSql);
+    }
+    FConn.Tick(FSourceSql);
+    PrepareOnce();
     bool binary = FCols.AllBinary();
-    PGresult* r = Run(binary ? 1 : 0);
-    return std::make_unique<TPgCursor>(r, binary, FSourceSql);
+    BindValues();
+    size_t n = FParsed.Occurrences.size();
+    if (!PQsendQueryPrepared(FConn.Raw(), FName.c_str(), static_cast<int>(n), n ? FPtrs.data() : nullptr,
+                             n ? FLens.data() : nullptr, n ? FFormats.data() : nullptr, binary ? 1 : 0))
+      FConn.Check(nullptr, FSourceSql);
+    PQsetSingleRowMode(FConn.Raw());
+    // The first answer tells a failing query at once, as on Firebird.
+    PGresult* first = PQgetResult(FConn.Raw());
+    ExecStatusType st = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+    if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+      while (PGresult* rest = PQgetResult(FConn.Raw())) PQclear(rest);
+      FConn.Check(first, FSourceSql);
+    }
+    return std::make_unique<TPgStreamCursor>(FConn, FCols, binary, FSourceSql, first);
   }
 
  private:
   void PrepareOnce() {
+    FConn.Yield();
     if (FPrepared) return;
     FName = FConn.NextStatementName();
     size_t n = FParsed.Occurrences.size();
@@ -377,7 +493,17 @@ class TPgStatement final : public TDbStatement {
   }
 
   PGresult* Run(int AResultFormat) {
+    FConn.Tick(FSourceSql);
     PrepareOnce();
+    BindValues();
+    size_t n = FParsed.Occurrences.size();
+    PGresult* r = PQexecPrepared(FConn.Raw(), FName.c_str(), static_cast<int>(n), n ? FPtrs.data() : nullptr,
+                                 n ? FLens.data() : nullptr, n ? FFormats.data() : nullptr, AResultFormat);
+    FConn.Check(r, FSourceSql);
+    return r;
+  }
+
+  void BindValues() {
     size_t n = FParsed.Occurrences.size();
     FText.resize(n);
     FPtrs.resize(n);
@@ -409,10 +535,6 @@ class TPgStatement final : public TDbStatement {
       }
       FPtrs[i] = FText[i].c_str();
     }
-    PGresult* r = PQexecPrepared(FConn.Raw(), FName.c_str(), static_cast<int>(n), n ? FPtrs.data() : nullptr,
-                                 n ? FLens.data() : nullptr, n ? FFormats.data() : nullptr, AResultFormat);
-    FConn.Check(r, FSourceSql);
-    return r;
   }
 
   TPgConnection& FConn;
@@ -441,10 +563,12 @@ std::unique_ptr<TDbConnection> ConnectPostgres(const TConnectParams& AParams) {
     throw EConnectionLost("Não foi possível conectar ao PostgreSQL: " + msg, 0, "08001", "CONNECT");
   }
   PQsetClientEncoding(c, "UTF8");
+  // Server notices ("drop cascades to ...") are not errors and have no reader here.
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
   TConnectParams params = AParams;
   params.Kind = tcPostgreSQL;
   auto conn = std::make_unique<TPgConnection>(c, params);
-  conn->ExecuteDirect("SET DateStyle TO ISO, YMD; SET IntervalStyle TO iso_8601");
+  conn->ExecRaw("SET DateStyle TO ISO, YMD; SET IntervalStyle TO iso_8601");
   return conn;
 }
 

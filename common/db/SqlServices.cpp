@@ -127,7 +127,7 @@ int64_t ExecutarSQLDireto(std::string_view ASql, const VariantArray& AValues) {
 TnSQLCursor::TnSQLCursor(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues)
     : FStatement(AConexao.Prepare(ASql)) {
   FStatement->BindAll(AValues);
-  FCursor = FStatement->Open();
+  FCursor = FStatement->Open(db::TFetchMode::Streaming);
 }
 
 const Variant& TnSQLCursor::FieldByName(std::string_view AName) const {
@@ -253,6 +253,29 @@ int64_t UpDateValorCampo(std::string_view ATabela, std::string_view ACampo, cons
 
 TTipoCon PegarTipoCon() { return nDMConexao().TipoCon(); }
 
+int64_t InsertRegistro(TnDMConexao& AConexao, std::string_view ATabela, std::string_view ACampos,
+                       std::string_view AValores) {
+  if (!db::IsIdentifier(db::Trim(ATabela))) throw EUsageError("Nome de tabela inválido: " + std::string(ATabela));
+  for (const auto& f : db::SplitTopLevel(ACampos))
+    if (!db::IsIdentifier(f)) throw EUsageError("Nome de campo inválido: " + f);
+  return AConexao.ExecuteDirect("INSERT INTO " + db::Trim(ATabela) + " (" + std::string(ACampos) + ") VALUES (" +
+                                std::string(AValores) + ")");
+}
+
+int64_t InsertRegistro(std::string_view ATabela, std::string_view ACampos, std::string_view AValores) {
+  return InsertRegistro(nDMConexao(), ATabela, ACampos, AValores);
+}
+
+int64_t LimpaRegistro(TnDMConexao& AConexao, std::string_view ATabela, std::string_view ACondicao) {
+  if (!db::IsIdentifier(db::Trim(ATabela))) throw EUsageError("Nome de tabela inválido: " + std::string(ATabela));
+  if (db::Trim(ACondicao).empty()) throw EUsageError("LimpaRegistro exige uma condição");
+  return AConexao.ExecuteDirect("DELETE FROM " + db::Trim(ATabela) + Where(ACondicao));
+}
+
+int64_t LimpaRegistro(std::string_view ATabela, std::string_view ACondicao) {
+  return LimpaRegistro(nDMConexao(), ATabela, ACondicao);
+}
+
 // --- literals -----------------------------------------------------------------------------
 
 std::string ValorParaSQL(const Variant& AValor, TFieldType ATipo) {
@@ -285,6 +308,14 @@ std::string ValorParaFiltro(const Variant& AValor, TFieldType ATipo) { return Va
 std::string ValorParaFiltro(std::string_view ANomeCampo, const Variant& AValor, std::string_view AOperador,
                             bool AComNome) {
   return FieldForm(ANomeCampo, AValor, AOperador, AComNome);
+}
+
+std::string FiltroIgual(std::string_view ANomeCampo, const Variant& AValor) {
+  return FieldForm(ANomeCampo, AValor, "=", true);
+}
+
+std::string FiltroDiferente(std::string_view ANomeCampo, const Variant& AValor) {
+  return FieldForm(ANomeCampo, AValor, "<>", true);
 }
 
 // --- statement collector ------------------------------------------------------------------

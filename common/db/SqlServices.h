@@ -28,7 +28,8 @@ void RefreshSQL(TnSQLDataSet& ADataSet, const VariantArray& AValues, bool AReabr
 int64_t ExecutarSQLDireto(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues = {});
 int64_t ExecutarSQLDireto(std::string_view ASql, const VariantArray& AValues = {});
 
-// A forward-only pass over a query, for large reads: rows are not kept.
+// A forward-only pass over a query, for large reads: rows are not kept, memory stays flat
+// (PostgreSQL: single-row mode; other statements may still run on the connection meanwhile).
 class TnSQLCursor {
  public:
   TnSQLCursor(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues = {});
@@ -96,6 +97,17 @@ int64_t UpDateValorCampo(std::string_view ATabela, std::string_view ACampo, cons
 
 TTipoCon PegarTipoCon();
 
+// The shared SQL module's writers: values given as SQL literals (ValorParaSQL), comma lists.
+int64_t InsertRegistro(TnDMConexao& AConexao, std::string_view ATabela, std::string_view ACampos,
+                       std::string_view AValores);
+int64_t InsertRegistro(std::string_view ATabela, std::string_view ACampos, std::string_view AValores);
+// Deletes the matching rows; an empty condition is refused (it would empty the table).
+int64_t LimpaRegistro(TnDMConexao& AConexao, std::string_view ATabela, std::string_view ACondicao);
+int64_t LimpaRegistro(std::string_view ATabela, std::string_view ACondicao);
+
+// Governs the framework's lock conversion on SQL; kept as a flag that callers set and restore.
+inline bool PodeOnSQLConverteBloqueio = true;
+
 // --- literals -----------------------------------------------------------------------------
 // Integers, exact decimals with '.', DATE 'yyyy-mm-dd', TIMESTAMP 'yyyy-mm-dd hh:mm:ss', text with
 // ' doubled, NULL. With a field type the value is first converted to it (a text that does not
@@ -107,6 +119,9 @@ std::string ValorParaSQL(std::string_view ANomeCampo, const Variant& AValor, std
 std::string ValorParaFiltro(const Variant& AValor, TFieldType ATipo = TFieldType::ftUnknown);
 std::string ValorParaFiltro(std::string_view ANomeCampo, const Variant& AValor, std::string_view AOperador,
                             bool AComNome);
+// Client-side filter conditions: "FIELD = <literal>", "FIELD <> <literal>".
+std::string FiltroIgual(std::string_view ANomeCampo, const Variant& AValor);
+std::string FiltroDiferente(std::string_view ANomeCampo, const Variant& AValor);
 
 // The field forms for any dataset field with FieldName() and Value().
 template <class TField>

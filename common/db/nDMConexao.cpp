@@ -149,6 +149,24 @@ std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao
   return previous;
 }
 
+std::unique_ptr<TnDMConexao> NovaConexao(TTipoCon ATipo, const std::string& ADatabase, const std::string& AUser,
+                                         const std::string& APassword) {
+  db::TConnectParams p;
+  p.Kind = ATipo;
+  if (ATipo == tcPostgreSQL)
+    p.ConnInfo = ADatabase;
+  else
+    p.Database = ADatabase;
+  p.User = AUser;
+  p.Password = APassword;
+  return TnDMConexao::Abrir(p);
+}
+
+std::unique_ptr<TnDMConexao> NewnSQLConnection(const std::string& ADatabase) {
+  const auto& main = nDMConexao().Connection().Params();
+  return NovaConexao(main.Kind, ADatabase, main.User, main.Password);
+}
+
 TTransacao::TTransacao(TnDMConexao& AConexao, bool AReadOnly) : FConexao(AConexao), FReadOnly(AReadOnly) {
   if (AReadOnly)
     FConexao.StartTransactionRO(1);

@@ -69,6 +69,13 @@ bool TemConexaoPrincipal();
 // Installs (or, with nullptr, closes) the working connection; answers the previous one.
 std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao);
 
+// Own connections: one of a given kind (Firebird: file or "host[/port]:path"; PostgreSQL: a
+// libpq connection string in ADatabase), and one to another database of the working kind with
+// the working connection's user and password.
+std::unique_ptr<TnDMConexao> NovaConexao(TTipoCon ATipo, const std::string& ADatabase, const std::string& AUser = {},
+                                         const std::string& APassword = {});
+std::unique_ptr<TnDMConexao> NewnSQLConnection(const std::string& ADatabase);
+
 // Transaction id 1 as an object: the destructor rolls back what was not committed; Commit() last.
 class TTransacao {
  public:

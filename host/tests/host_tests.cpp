@@ -28,17 +28,23 @@ std::string Ler(const std::string& APath) {
 }
 
 // Runs the built suite-host with the test library; AEntrada is its stdin.
-Saida Host(const std::string& AArgs, const std::string& AEntrada = "") {
+// ABanco: the database options; by default a Firebird file of the test's own.
+Saida Host(const std::string& AArgs, const std::string& AEntrada = "", std::string ABanco = "") {
   std::string dir = SUITE_BIN_DIR;
   std::string base = ::testing::TempDir() + "host_" + std::to_string(::getpid());
   std::ofstream(base + ".in") << AEntrada;
-  std::string cmd = dir + "/suite-host --plugin " + dir + "/libHostTestModules.so " + AArgs + " <" + base + ".in >" +
+  bool proprio = ABanco.empty();
+  if (proprio) ABanco = "--db " + base + ".fdb";
+  std::string cmd = dir + "/suite-host " + ABanco + " --plugin " + dir + "/libHostTestModules.so " + AArgs + " <" + base + ".in >" +
                     base + ".out 2>" + base + ".err";
   int st = std::system(cmd.c_str());
   Saida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Ler(base + ".out"), Ler(base + ".err")};
   for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
+  if (proprio) std::remove((base + ".fdb").c_str());
   return s;
 }
+
+std::string Aspas(const std::string& A) { return "'" + A + "'"; }
 
 json Acao(const json& AMenu, const std::string& ANome) {
   for (const auto& a : AMenu)
@@ -209,4 +215,32 @@ TEST(SuiteHost, RunPrintsTheProcessForm) {
   ASSERT_EQ(f["controles"].size(), 1u);
   EXPECT_EQ(f["controles"][0]["nome"], "npqPowerParam");
   EXPECT_EQ(f["controles"][0]["controles"][1]["nome"], "pQuantidade");
+}
+
+// A run that writes and then fails leaves nothing behind, on each engine; a run that succeeds keeps its row.
+TEST(SuiteHost, FailedRunRollsBackItsWritesOnEveryEngine) {
+  std::vector<std::string> bancos;
+  std::string fdb = ::testing::TempDir() + "host_rb_" + std::to_string(::getpid()) + ".fdb";
+  std::remove(fdb.c_str());
+  bancos.push_back("--db " + fdb);
+  if (const char* pg = std::getenv("SUITE_TEST_PG"); pg && *pg) bancos.push_back("--pg " + Aspas(pg));
+  for (const auto& banco : bancos) {
+    Saida s = Host("init", "", banco);
+    ASSERT_EQ(s.Rc, 0) << banco << "\n" << s.Err;
+    Host("sql \"DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 999\"", "", banco);
+
+    s = Host("--answer Sim run TnTesteDPConfirmacao -p pGravar=1 -p pFalhar=1", "", banco);
+    EXPECT_EQ(s.Rc, 1) << banco;
+    EXPECT_EQ(s.Err, "Falha provocada no teste.\n") << banco;
+    s = Host("--json sql \"SELECT COUNT(*) AS N FROM EMPRESA WHERE CODIGOEMPRESA = 999\"", "", banco);
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    EXPECT_EQ(json::parse(s.Out)[0]["N"], 0) << banco << " " << s.Out;
+
+    s = Host("--answer Sim run TnTesteDPConfirmacao -p pGravar=1", "", banco);
+    EXPECT_EQ(s.Rc, 0) << banco << "\n" << s.Err;
+    s = Host("--json sql \"SELECT COUNT(*) AS N FROM EMPRESA WHERE CODIGOEMPRESA = 999\"", "", banco);
+    EXPECT_EQ(json::parse(s.Out)[0]["N"], 1) << banco << " " << s.Out;
+    Host("sql \"DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 999\"", "", banco);
+  }
+  std::remove(fdb.c_str());
 }

@@ -1,4 +1,5 @@
 // A process for the host's end-to-end tests: asks before writing, reports in the tree, may fail.
+#include "common/db/SqlServices.h"
 #include "common/kernel/Dialogs.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/PowerParam.h"
@@ -27,6 +28,7 @@ class TnTesteDPConfirmacao : public TnDMPowerParam {
     npqPowerParam().Caption = "Teste de Confirmação";
     npqPowerParam().Add("pFalhar", "Falhar", nppBooleano);
     npqPowerParam().Add("pQuantidade", "Quantidade", nppInteiro).ValorPadrao = "2";
+    npqPowerParam().Add("pGravar", "Gravar empresa de teste", nppBooleano);
   }
 
   void Executar() override {
@@ -40,6 +42,8 @@ class TnTesteDPConfirmacao : public TnDMPowerParam {
       ControleMensagem().AddInformacao("Registro " + std::to_string(i), "Cab");
       progresso->IncProgressoTotal();
     }
+    if (ParamItem("pGravar").AsBoolean())
+      ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (999, 'Empresa do teste')");
     if (ParamItem("pFalhar").AsBoolean()) throw Exception("Falha provocada no teste.");
     std::string empresa = ExternalVar("gCodigoEmpresa");
     if (!empresa.empty()) Msg(ntMsgInformacao, "Empresa " + empresa);

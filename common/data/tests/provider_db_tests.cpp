@@ -248,6 +248,33 @@ TEST_P(ProviderTest, BlobsOnDemandAndGenerators) {
   EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
+TEST_P(ProviderTest, QueriesIntoClientDataSets) {
+  auto cds = ExecutarSQLCDS("SELECT SEQ, VALOR FROM HISTEMP WHERE CODIGOEMPRESA = :E ORDER BY SEQ", {Variant(1)});
+  EXPECT_EQ(cds->RecordCount(), 3);
+  EXPECT_FALSE(cds->nLogChanges());
+  cds->Last();
+  EXPECT_EQ(cds->FieldByName("valor").AsDecimal(), Decimal::Parse("30.15"));
+
+  // The replicator copies through Append/Post: the grid's own events run, the handlers see both sides.
+  TnClientDataSet grid("grid");
+  grid.AddField<TnIntegerField>("SEQ");
+  grid.AddField<TnStringField>("ANOTACOES", 20).SetReadOnly(true);
+  grid.AddField<TnStringField>("DESCRICAO", 20);
+  grid.SetnLogChanges(false);
+  int posts = 0, total = -1;
+  grid.AfterPost = [&](TnClientDataSet&) { ++posts; };
+  auto rep = TnReplicadorDataset::New(
+      grid, [&](TnSQLDataSet& origem) { total = origem.RecordCount(); },
+      [](TnClientDataSet& d) { d.FieldByName("DESCRICAO").SetAsString("seq " + d.FieldByName("SEQ").AsString()); });
+  EXPECT_EQ(rep->Replicar("SELECT SEQ, ANOTACOES FROM HISTEMP WHERE CODIGOEMPRESA = 2 ORDER BY SEQ"), 2);
+  EXPECT_EQ(total, 2);
+  EXPECT_EQ(posts, 2);
+  grid.First();
+  EXPECT_EQ(grid.FieldByName("ANOTACOES").AsString(), "nota 4") << "read-only grid columns are filled too";
+  EXPECT_EQ(grid.FieldByName("DESCRICAO").AsString(), "seq 4");
+  EXPECT_TRUE(grid.FieldByName("ANOTACOES").ReadOnly());
+}
+
 SUITE_DB_ENGINES(ProviderTest);
 
 }  // namespace

@@ -106,6 +106,32 @@ TEST_P(DriverTest, RepeatedNamedParameterBindsEveryOccurrence) {
   EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 6);
 }
 
+TEST_P(DriverTest, ForwardCursorLetsOtherStatementsRunMeanwhile) {
+  for (int i = 1; i <= 50; ++i) ExecutarSQLDireto("INSERT INTO RT (ID, PEQ) VALUES (:I, :I)", {i});
+  int rows = 0;
+  {
+    TTransacao t;
+    TnSQLCursor cursor(Conexao(), "SELECT ID FROM RT ORDER BY ID");
+    while (cursor.Next()) {
+      ++rows;
+      // A lookup and a write in the middle of the scan, as process loops do.
+      int64_t id = cursor.FieldByName("id").AsInt64();
+      EXPECT_TRUE(PegarTemRegistro("RT", "ID", "ID = " + ValorParaSQL(id)));
+      ExecutarSQLDireto("UPDATE RT SET GRANDE = :G WHERE ID = :I", {id * 10, id});
+    }
+    t.Commit();
+  }
+  EXPECT_EQ(rows, 50);
+  EXPECT_EQ(PegarValorCampo("RT", "SUM(GRANDE)", "").AsInt64(), 12750);
+  {
+    TnSQLCursor early(Conexao(), "SELECT ID FROM RT");
+    ASSERT_TRUE(early.Next());
+  }  // left with rows unread
+  EXPECT_EQ(PegarQtdRegistro("RT", "ID", ""), 50);
+  EXPECT_THROW(TnSQLCursor(Conexao(), "SELECT NADA FROM RT"), EDatabaseError);
+  EXPECT_EQ(PegarQtdRegistro("RT", "ID", ""), 50);
+}
+
 TEST_P(DriverTest, EngineErrorsKeepTheirKind) {
   ExecutarSQLDireto("INSERT INTO RT (ID) VALUES (1)");
   try {

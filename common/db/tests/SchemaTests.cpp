@@ -1,4 +1,6 @@
 // The schema loader on each engine: creation, idempotence, completion of older databases.
+#include <cstdlib>
+
 #include "common/core/Exceptions.h"
 #include "common/db/Schema.h"
 #include "common/db/SqlServices.h"
@@ -61,6 +63,15 @@ TEST_P(SchemaTest, DemoRowsLoadOnce) {
   Conexao().StartTransaction(1);
   EXPECT_THROW(CriarSchema(Conexao()), EUsageError);
   Conexao().RollBack(1);
+}
+
+TEST_P(SchemaTest, WholeDatabaseOfItsOwnWhenAsked) {
+  if (EhFirebird() || !std::getenv("SUITE_TEST_PG_ADMIN")) GTEST_SKIP() << "needs SUITE_TEST_PG_ADMIN";
+  test::TBancoTeste banco(tcPostgreSQL, true);
+  auto conexao = banco.Conectar();
+  EXPECT_TRUE(CriarSchema(*conexao).Alterou());
+  EXPECT_TRUE(TabelaCampoExiste(*conexao, "EMPRESA"));
+  EXPECT_FALSE(TabelaCampoExiste("EMPRESA"));  // the test's own schema is another database
 }
 
 SUITE_DB_ENGINES(SchemaTest);

@@ -42,6 +42,16 @@ TEST_P(ServicesTest, LookupsAnswerNullWhenNoRowMatches) {
   EXPECT_EQ(PegarValorCampo("CODS", "NOME", "COD = 4").AsString(), "D'Ávila");
 }
 
+TEST_P(ServicesTest, InsertRegistroAndLimpaRegistro) {
+  EXPECT_EQ(InsertRegistro("CODS", "GRUPO, COD, NOME", "1, 1, " + ValorParaSQL("a'b")), 1);
+  EXPECT_EQ(InsertRegistro("CODS", "GRUPO,COD", "1, 2"), 1);
+  EXPECT_EQ(PegarValorCampo("CODS", "NOME", "COD = 1").AsString(), "a'b");
+  EXPECT_THROW(InsertRegistro("CODS", "GRUPO) VALUES (1); --", "1"), EUsageError);
+  EXPECT_THROW(LimpaRegistro("CODS", ""), EUsageError);
+  EXPECT_EQ(LimpaRegistro("CODS", "COD = 2"), 1);
+  EXPECT_EQ(PegarQtdRegistro("CODS", "COD", ""), 1);
+}
+
 TEST_P(ServicesTest, NextAndVacantCodesWithinBounds) {
   EXPECT_EQ(PegarProximoCodigo("CODS", "COD", "GRUPO = 1", 0, 1), 1);
   EXPECT_EQ(PegarProximoCodigoSomente("CODS", "COD", ""), 1);

@@ -113,6 +113,15 @@ TEST(FilterInterval, RefusesAnythingElseWithAClearMessage) {
   EXPECT_THROW(FilterInterval("CODIGO; x", "1"), EUsageError);
 }
 
+TEST(FilterInterval, CompanyListExpandsRanges) {
+  EXPECT_EQ(GetLstCodigoEmpresa("3;1..2,3"), (std::vector<int>{3, 1, 2}));
+  EXPECT_TRUE(GetLstCodigoEmpresa("").empty());
+  EXPECT_THROW(GetLstCodigoEmpresa("1..40000"), Exception);
+  EXPECT_THROW(GetLstCodigoEmpresa("1;x"), Exception);
+  EXPECT_EQ(FiltroIgual("SIGLAESTADO", Variant("SP")), "SIGLAESTADO = 'SP'");
+  EXPECT_EQ(FiltroDiferente("CODIGO", Variant()), "CODIGO IS NOT NULL");
+}
+
 TEST(SchemaText, StatementsScopedAndTokensMapped) {
   const char* text =
       "-- comment\nCREATE TABLE A (X {TEXTBLOB}, Y {BINBLOB}, Z {BOOLEAN});\n-- @firebird\nCREATE SEQUENCE S1;\n"

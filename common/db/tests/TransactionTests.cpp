@@ -158,6 +158,22 @@ TEST_P(TransactionTest, FailedStatementWithoutSavepointIsReportedAtCommit) {
   EXPECT_EQ(Committed(), 0);
 }
 
+TEST_P(TransactionTest, FailureAtAnyStatementOfABlockLeavesNothingWritten) {
+  TBlockCommand block(PegarTipoCon());
+  for (int i = 1; i <= 3; ++i) block.Add("INSERT INTO TX (ID) VALUES (" + std::to_string(i) + ")");
+  auto& conn = Conexao().Connection();
+  for (int k = 1; k <= 3; ++k) {
+    conn.FailAtStatement(k);
+    EXPECT_THROW(block.Executar(Conexao()), EDatabaseError) << k;
+    EXPECT_EQ(Committed(), 0) << k;
+    EXPECT_FALSE(Conexao().InTransaction());
+  }
+  int64_t before = conn.StatementCount();
+  block.Executar(Conexao());
+  EXPECT_EQ(conn.StatementCount() - before, 3);
+  EXPECT_EQ(Committed(), 3);
+}
+
 SUITE_DB_ENGINES(TransactionTest);
 
 }  // namespace
