@@ -15,6 +15,7 @@ struct HostOptions {
   std::string HostMode = "desktop";
   bool Internal = false;
   bool Test = false;
+  bool ControleModulos = false;  // the logged user's rights admit the module control
   std::vector<std::string> Vars;     // NAME=VALUE
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;

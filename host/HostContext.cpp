@@ -12,6 +12,7 @@
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
 #include "common/kernel/ClassRegistry.h"
+#include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Progress.h"
@@ -161,6 +162,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
                                                 : fw::TnModoHost::Desktop);
   fw::SetUsoInterno(AOptions.Internal);
   fw::SetModoTeste(AOptions.Test);
+  fw::nDMDireitoUsuario().SetControleModulos(AOptions.ControleModulos);
   if (!AOptions.User.empty()) {
     std::size_t n = 0;
     int codigo = 0;

@@ -20,6 +20,8 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--host", AOptions.HostMode, "host mode")->check(CLI::IsMember({"desktop", "web", "http"}));
   AApp.add_flag("--internal", AOptions.Internal, "internal-use mode");
   AApp.add_flag("--test", AOptions.Test, "test mode");
+  AApp.add_flag("--controle-modulos", AOptions.ControleModulos,
+                "the logged user's rights admit the control of product modules per company");
   AApp.add_option("--var", AOptions.Vars, "external variable NAME=VALUE")->take_all();
   AApp.add_option("--answer", AOptions.Answers, "answer to the next question (button caption)")->take_all();
   AApp.add_flag("--json", AOptions.Json, "machine-readable output");

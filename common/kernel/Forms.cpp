@@ -106,6 +106,21 @@ void TnForm::AddInfoDetalhe(std::string AClasse, std::string ACampoMestre, std::
       {std::move(AClasse), std::move(ACampoMestre), std::move(ACampoDetalhe), std::move(ACaption), std::move(AExtra)});
 }
 
+void TnForm::AddInfoDetalhe(std::string AClasse, std::string ACampoMestre, std::string ACampoDetalhe, std::string ARota,
+                            std::string ACaption, std::string ATextoVazio, bool AFlag1, bool AFlag2, bool AFlag3) {
+  TnRotaDetalhe r;
+  r.Classe = std::move(AClasse);
+  r.CampoMestre = std::move(ACampoMestre);
+  r.CampoDetalhe = std::move(ACampoDetalhe);
+  r.Rota = std::move(ARota);
+  r.Caption = std::move(ACaption);
+  r.TextoVazio = std::move(ATextoVazio);
+  r.Flag1 = AFlag1;
+  r.Flag2 = AFlag2;
+  r.Flag3 = AFlag3;
+  FRotas.push_back(std::move(r));
+}
+
 TnToolButton* TnFrmVisual::CriarToolButton(std::string ACaption, std::string AHint, int AImageIndex,
                                            std::function<void()> AOnClick, std::string_view AShortCut, int, int,
                                            bool, bool, bool) {
@@ -213,7 +228,7 @@ ordered_json FormJson(const TnForm& F) {
   ordered_json rotas = ordered_json::array();
   for (const auto& r : F.RotasDetalhe())
     rotas.push_back({{"classe", r.Classe}, {"campoMestre", r.CampoMestre}, {"campoDetalhe", r.CampoDetalhe},
-                     {"caption", r.Caption}});
+                     {"caption", r.Caption}, {"rota", r.Rota}});
   j["rotas"] = std::move(rotas);
   ordered_json acoes = ordered_json::array();
   for (const auto& a : F.Actions().Items()) acoes.push_back(ActionJson(*a));
@@ -247,7 +262,8 @@ std::string TnForm::ComoTexto() const {
     }
   }
   for (const auto& rt : FRotas)
-    r += "  Rota " + rt.Classe + " (" + rt.CampoMestre + " -> " + rt.CampoDetalhe + "): " + rt.Caption + "\n";
+    r += "  Rota " + (rt.Rota.empty() ? "" : "\"" + rt.Rota + "\" ") + rt.Classe + " (" + rt.CampoMestre + " -> " +
+         rt.CampoDetalhe + "): " + rt.Caption + "\n";
   for (const auto& a : FActions.Items()) {
     r += "  Ação " + a->Name + ": " + a->Caption;
     if (a->ShortCut) r += " [" + ShortCutToText(a->ShortCut) + "]";

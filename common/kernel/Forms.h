@@ -133,6 +133,12 @@ struct TnRotaDetalhe {
   std::string CampoDetalhe;
   std::string Caption;
   std::string Extra;
+  std::string Rota;        // the route's name in the web client
+  std::string TextoVazio;  // shown when the detail has no rows
+  // The framework's three flags of a detail route, kept as the module gives them.
+  bool Flag1 = false;
+  bool Flag2 = false;
+  bool Flag3 = false;
 };
 
 enum TnTipoAcaoCloud : int { apNenhuma = 0, apPrincipal = 1, apSecundaria = 2 };
@@ -188,6 +194,10 @@ class TnForm : public TnControl {
   const std::vector<std::unique_ptr<TnDetalhePage>>& Detalhes() const { return FDetalhes; }
   void AddInfoDetalhe(std::string AClasse, std::string ACampoMestre, std::string ACampoDetalhe,
                       std::string ACaption, std::string AExtra = "");
+  // A named route: (detail class, master fields, detail fields, route, caption, empty text, flags).
+  void AddInfoDetalhe(std::string AClasse, std::string ACampoMestre, std::string ACampoDetalhe, std::string ARota,
+                      std::string ACaption, std::string ATextoVazio, bool AFlag1, bool AFlag2, bool AFlag3);
+  void AddInfoDetalhe(TnRotaDetalhe ARota) { FRotas.push_back(std::move(ARota)); }
   const std::vector<TnRotaDetalhe>& RotasDetalhe() const { return FRotas; }
 
   // Form actions.

@@ -1,0 +1,192 @@
+// suite-host over the company registry, on each engine: the menu for module sets, the form opened on
+// the working company by host and rights, and inserts through the module.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "common/db/Schema.h"
+#include "common/db/SqlServices.h"
+#include "common/db/tests/DbTestFixture.h"
+
+extern char** environ;
+
+namespace fw {
+namespace {
+
+using json = nlohmann::json;
+
+struct TSaida {
+  int Rc;
+  std::string Out;
+  std::string Err;
+};
+
+std::string LerArquivo(const std::string& APath) {
+  std::ifstream f(APath);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class EmpresaHostTest : public test::TDbTest {
+ protected:
+  bool CarregarSchema() const override { return true; }
+  void SetUp() override {
+    TDbTest::SetUp();
+    CarregarDemo(Conexao());
+  }
+  // The built host on the test's database; the test's connection is closed meanwhile (embedded
+  // Firebird opens a file in one process at a time).
+  TSaida Host(std::vector<std::string> AArgs) {
+    std::vector<std::string> args = {std::string(SUITE_BIN_DIR) + "/suite-host"};
+    if (Tipo() == tcPostgreSQL) args.insert(args.end(), {"--pg", Banco().Params().ConnInfo});
+    else args.insert(args.end(), {"--db", Banco().Params().Database});
+    args.insert(args.end(), AArgs.begin(), AArgs.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string base = ::testing::TempDir() + "empresa_host_" + std::to_string(::getpid());
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, (base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, (base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    DefinirConexaoPrincipal(nullptr);
+    pid_t pid = 0;
+    int st = -1;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) waitpid(pid, &st, 0);
+    posix_spawn_file_actions_destroy(&fa);
+    DefinirConexaoPrincipal(Banco().Conectar());
+    TSaida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, LerArquivo(base + ".out"), LerArquivo(base + ".err")};
+    std::remove((base + ".out").c_str());
+    std::remove((base + ".err").c_str());
+    return s;
+  }
+  static const json* AcaoDoMenu(const json& AMenu, std::string_view ANome) {
+    for (const auto& a : AMenu)
+      if (a["Name"] == ANome) return &a;
+    return nullptr;
+  }
+  static std::vector<std::string> LinhasCom(const std::string& ATexto, std::string_view AInicio) {
+    std::vector<std::string> r;
+    std::istringstream in(ATexto);
+    for (std::string l; std::getline(in, l);)
+      if (l.find(AInicio) != std::string::npos) r.push_back(l.substr(l.find(AInicio)));
+    return r;
+  }
+};
+
+TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
+  TSaida s = Host({"menu", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json menu = json::parse(s.Out);
+  const json* a = AcaoDoMenu(menu, "actTnVevDMEmpresa");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ((*a)["Category"], "01 Cadastros");
+  EXPECT_EQ((*a)["Caption"], "Empresas");
+  EXPECT_EQ((*a)["MenuIndex"], 9);
+  EXPECT_EQ((*a)["ShortCut"], "Ctrl+Shift+E");
+  EXPECT_EQ((*a)["ImageIndex"], 77);
+  EXPECT_EQ((*a)["CriarHTTP"], true);
+  EXPECT_EQ((*a)["CriarMenu"], true);
+  EXPECT_EQ((*a)["ControlaDireito"], true);
+  EXPECT_EQ((*a)["DireitoProprio"], true);
+  const json* l = AcaoDoMenu(menu, "actTnVevDCPessoaAtividadeSecundaria");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ((*l)["Category"], "01 Cadastros\\60 -Fornecedores e Clientes");
+  EXPECT_EQ((*l)["CriarMenu"], false);
+  EXPECT_EQ((*l)["CriarHTTP"], false);
+  EXPECT_EQ((*l)["ControlaDireito"], false);
+  EXPECT_NE(Host({"menu"}).Out.find("01 Cadastros\n  Empresas (actTnVevDMEmpresa, 9, Ctrl+Shift+E)"), std::string::npos);
+
+  s = Host({"--modules", "1,2,4", "menu", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  menu = json::parse(s.Out);
+  EXPECT_EQ(AcaoDoMenu(menu, "actTnVevDMEmpresa"), nullptr);
+  EXPECT_EQ(AcaoDoMenu(menu, "actTnVevDCPessoaAtividadeSecundaria"), nullptr);
+}
+
+TEST_P(EmpresaHostTest, OpensOnTheWorkingCompanyWithThePagesOfHostAndRights) {
+  TSaida s = Host({"--var", "gCodigoEmpresa=2", "--controle-modulos", "open", "TnVevDMEmpresa", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json j = json::parse(s.Out);
+  EXPECT_EQ(j["record"]["CODIGOEMPRESA"], 2);
+  EXPECT_EQ(j["record"]["NOMEEMPRESA"], "Transportes Serra Azul Ltda");
+  std::vector<std::string> paginas;
+  for (const auto& p : j["form"]["pages"]) paginas.push_back(p["caption"]);
+  EXPECT_EQ(paginas, (std::vector<std::string>{"Estabelecimentos (&1)", "Sócios (&2)", "Configurações Gerais (&3)",
+                                               "Acompanhamento Empresa/Estabelecimento (&4)",
+                                               "Controle Módulos do Sistema (&5)", "Certificados (&6)"}));
+  std::vector<std::string> detalhes;
+  for (const auto& d : j["form"]["details"]) detalhes.push_back(d["class"].get<std::string>() + " " + d["caption"].get<std::string>());
+  EXPECT_EQ(detalhes, (std::vector<std::string>{
+                          "TnVevDMEstab Estabelecimentos (&1)", "TnVevDMSocio Sócios", "TnVevDPBaixarSocio Baixar Sócios",
+                          "TnVevDMCfgEmpresaVev Configurações Gerais (&3)", "TnVevDMEmpresaSegmento Segmentação de Clientes",
+                          "TnVevDMHistoricoEmpresa Situação Empresa Matriz/Filiais",
+                          "TnVevDMEstabHistorico Histórico Empresa Matriz/Filiais",
+                          "TnVevDMEMPRESAHISTORICOSOC Histórico Responsabilidade Legal",
+                          "TnVevDMCnaeEstab CNAE Matriz/Filiais", "TnVevDPBaixarEstab Baixar Matriz/Filiais",
+                          "TnVevDMOutorgado Outorga", "TnVevDMPROCURADOR Procurador",
+                          "TnVevDMVELUESTABEXCECAO Velu - Exceção de publicação de obrigação",
+                          "TnVevDMSituacaoModulo Controle Módulos do Sistema",
+                          "TnFpaDMListaCertificadoEmpresa Certificados (&6)"}));
+  EXPECT_TRUE(j["form"]["routes"].empty());
+
+  // Without the rights flag the module-control tab is gone; the certificates follow.
+  s = Host({"--var", "gCodigoEmpresa=2", "open", "TnVevDMEmpresa", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  j = json::parse(s.Out);
+  ASSERT_EQ(j["form"]["details"].size(), 14u);
+  EXPECT_EQ(j["form"]["details"][13]["page"], "Certificados (&6)");
+  EXPECT_EQ(j["form"]["pages"].size(), 5u);
+
+  // The web edition declares the routes instead and builds no page.
+  for (bool direito : {true, false}) {
+    std::vector<std::string> args = {"--host", "web", "open", "TnVevDMEmpresa"};
+    if (direito) args.push_back("--controle-modulos");
+    s = Host(args);
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    auto rotas = LinhasCom(s.Out, "Rota ");
+    ASSERT_EQ(rotas.size(), direito ? 13u : 12u);
+    EXPECT_EQ(rotas.front(), "Rota \"Estab\" TnVevDMEstab (CODIGOEMPRESA -> CODIGOEMPRESA): Estabelecimentos");
+    EXPECT_EQ(rotas.back(), "Rota \"CertificadoEmpresa\" TnFpaDMListaCertificadoEmpresa (CODIGOEMPRESA -> CODIGOEMPRESA): Certificados");
+    EXPECT_EQ(s.Out.find("SituacaoModulo") != std::string::npos, direito);
+    EXPECT_TRUE(LinhasCom(s.Out, "Página ").empty());
+  }
+}
+
+TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
+  struct Caso {
+    std::vector<std::string> Campos;
+    const char* Mensagem;
+  };
+  const Caso casos[] = {
+      {{"CODIGOEMPRESA=0", "NOMEEMPRESA=Zero Ltda"}, "CODIGOEMPRESA: Código da empresa inválido!"},
+      {{"CODIGOEMPRESA=40000", "NOMEEMPRESA=Grande Ltda"}, "CODIGOEMPRESA"},
+      {{"CODIGOEMPRESA=5"}, "NOMEEMPRESA: O campo \"Razão Social\" deve ser informado"},
+  };
+  for (const auto& c : casos) {
+    std::vector<std::string> args = {"open", "TnVevDMEmpresa", "--insert"};
+    args.insert(args.end(), c.Campos.begin(), c.Campos.end());
+    TSaida s = Host(args);
+    EXPECT_NE(s.Rc, 0) << c.Campos[0];
+    EXPECT_NE(s.Err.find(c.Mensagem), std::string::npos) << s.Err;
+  }
+  EXPECT_EQ(PegarQtdRegistro("EMPRESA", "CODIGOEMPRESA", "1 = 1"), 3);
+  TSaida s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=Marcenaria Ipê Amarelo Ltda"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), "Marcenaria Ipê Amarelo Ltda");
+}
+
+SUITE_DB_ENGINES(EmpresaHostTest);
+
+}  // namespace
+}  // namespace fw

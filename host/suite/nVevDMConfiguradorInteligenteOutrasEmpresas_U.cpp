@@ -1,0 +1,50 @@
+#include "host/suite/nVevDMConfiguradorInteligenteOutrasEmpresas_U.h"
+
+#include "common/core/Exceptions.h"
+#include "common/dmcadastro/Cadastro.h"
+#include "host/suite/CadastroSuite.h"
+
+using namespace fw;
+
+FW_IMPLEMENT_CLASS(TnVevDMConfiguradorInteligenteOutrasEmpresas)
+
+const TnRecursoForm* TnVevDMConfiguradorInteligenteOutrasEmpresas::TClass::RecursoForm() const {
+  static const TnRecursoForm r{
+      .CommandText = "Select t_t.CODIGOEMPRESA,t_t.CODIGOEMPRESAMODELO,t_t.COPIARCFGGERAL,t_t.COPIARSITUACAOMODULO,"
+                     "t_t.DATAHORALCTO,t_t.CODIGOUSUARIO from CFGINTELIGENTEEMPRESA t_t ORDER BY T_T.CODIGOEMPRESA",
+      .Campos = {
+          {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Empresa"}, {"Enabled", "False"}}},
+          {"TnSmallIntField", "CODIGOEMPRESAMODELO", 0, 0, pfDefault,
+           {{"Required", "True"}, {"DisplayLabel", "Empresa Modelo"}, {"LinkLookupDataSetNome", "nVevDCEmpresa"}}},
+          {"TnStringField", "COPIARCFGGERAL", 1, 0, pfDefault,
+           {{"Required", "True"}, {"DisplayLabel", "Copiar Configurações Gerais"}, {"TipoControle", "ntcCheckBox"}}},
+          {"TnStringField", "COPIARSITUACAOMODULO", 1, 0, pfDefault,
+           {{"Required", "True"}, {"DisplayLabel", "Copiar Controle de Módulos"}, {"TipoControle", "ntcCheckBox"}}},
+          {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfDefault, {{"Visible", "False"}}},
+          {"TnSmallIntField", "CODIGOUSUARIO", 0, 0, pfDefault, {{"Visible", "False"}}},
+      },
+      .TipoForm = ntfCadScrollBox,
+      .Caption = "Configurador Inteligente",
+      .PodeAlterarChave = false,
+      .Ordem = "CODIGOEMPRESA"};
+  return &r;
+}
+
+void TnVevDMConfiguradorInteligenteOutrasEmpresas::ConfigurarAutoValor(TnClientDataSet& ASender) {
+  TnDMClientDataSet::ConfigurarAutoValor(ASender);
+  ASender.FieldByName("COPIARCFGGERAL").SetAsString("1");
+  ASender.FieldByName("COPIARSITUACAOMODULO").SetAsString("1");
+}
+
+void TnVevDMConfiguradorInteligenteOutrasEmpresas::ValidarDado() {
+  TnDMClientDataSet::ValidarDado();
+  TnClientDataSet& ADataSet = nClientDataSet();
+  suite::ChecarEmpresa(ADataSet);
+  suite::ChecarEmpresa(ADataSet, "CODIGOEMPRESAMODELO");
+  TnField& modelo = ADataSet.FieldByName("CODIGOEMPRESAMODELO");
+  if (!modelo.IsNull() && modelo.AsInteger() == ADataSet.FieldByName("CODIGOEMPRESA").AsInteger())
+    throw EnField("CODIGOEMPRESAMODELO", "A empresa modelo deve ser outra empresa.");
+  CarimbarAuditoria(ADataSet);
+}
+
+static TnUnitRegistrar gRegistro{&TnVevDMConfiguradorInteligenteOutrasEmpresas::ClassType()};
