@@ -316,7 +316,9 @@ TEST_P(EmpresaTest, InsertChecksTheCodeAndTheName) {
       ADD_FAILURE() << c.Codigo;
     } catch (const EnField& e) {
       EXPECT_EQ(e.FieldName(), c.Campo);
-      if (c.Mensagem) EXPECT_EQ(std::string(e.what()), c.Mensagem);
+      if (c.Mensagem) {
+        EXPECT_EQ(std::string(e.what()), c.Mensagem);
+      }
     }
     a.Dados().Cancel();
   }

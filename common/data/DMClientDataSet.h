@@ -64,8 +64,6 @@ class TnDMClientDataSet : public TnDataModule {
   void Configurar(TnForm* AForm);
 
   // Virtual protocol, in slot order (class operations are in TClass).
-  virtual void AntesConfigurar(TnForm* AForm) {}
-  virtual void DepoisConfigurar(TnForm* AForm) {}
   virtual void ConfigurarTabela() {}
   virtual void ConfigurarCampo(TnField& AField) {}
   // On a new record and at import: AutoIncrementar codes.

@@ -42,8 +42,9 @@ class TnDataModule : public TnComponent {
   virtual void DataModuleDestroy() {}
   virtual void AfterConstruction() {}
   // Before the host builds the module's form, and after (pages, tool buttons, actions).
-  virtual void AntesConfigurar(TnForm& AForm) {}
-  virtual void DepoisConfigurar(TnForm& AForm) {}
+  // The form may be null where a module is configured without one.
+  virtual void AntesConfigurar(TnForm* AForm) {}
+  virtual void DepoisConfigurar(TnForm* AForm) {}
   // AtualizarDM's refresh of an open instance.
   virtual void Atualizar(int AOpcao);
   int ContagemAtualizacoes() const { return FAtualizacoes; }

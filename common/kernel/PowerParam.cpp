@@ -220,7 +220,7 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
   form->Caption = AProcesso.npqPowerParam().Caption;
   AProcesso.SetForm(form.get());
   try {
-    AProcesso.AntesConfigurar(*form);
+    AProcesso.AntesConfigurar(form.get());
     AProcesso.npqPowerParam().DisplayParamsMake();
     // The panel: one edit per parameter, in panel order.
     auto* painel = form->CriarControle<TnPanel>("npqPowerParam");
@@ -232,7 +232,7 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
       e->Enabled = i->Habilitado;
       if (i->Senha) e->Propriedades["PasswordChar"] = "*";
     }
-    AProcesso.DepoisConfigurar(*form);
+    AProcesso.DepoisConfigurar(form.get());
   } catch (...) {
     AProcesso.SetForm(nullptr);
     throw;

@@ -54,9 +54,9 @@ class TnTstDPGravar : public TnDMPowerParam {
     p.Add("pSenha", "Senha").Senha = true;
     p.Add("pData", "Data", nppData).ValorPadrao = "2024-01-31";
   }
-  void AntesConfigurar(TnForm&) override { Ordem.push_back("AntesConfigurar"); }
-  void DepoisConfigurar(TnForm& AForm) override {
-    Ordem.push_back(std::string("DepoisConfigurar:") + (AForm.FindControl("pCodigoEmpresa") ? "painel" : "-"));
+  void AntesConfigurar(TnForm*) override { Ordem.push_back("AntesConfigurar"); }
+  void DepoisConfigurar(TnForm* AForm) override {
+    Ordem.push_back(std::string("DepoisConfigurar:") + (AForm && AForm->FindControl("pCodigoEmpresa") ? "painel" : "-"));
   }
   void AntesExecutareAbrirTransacao() override { Ordem.push_back(gFake->InTransaction() ? "em transação" : "antes"); }
   void Executar() override {
