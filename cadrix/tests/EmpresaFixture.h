@@ -24,6 +24,7 @@ class TEmpresaTest : public TDbTest {
   bool CarregarSchema() const override { return true; }
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     CarregarDemo(Conexao());
     LimparExternalVars();
     SetModoHost(TnModoHost::Desktop);

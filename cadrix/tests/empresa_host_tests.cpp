@@ -41,6 +41,7 @@ class EmpresaHostTest : public test::TDbTest {
   bool CarregarSchema() const override { return true; }
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     CarregarDemo(Conexao());
   }
   // The built host on the test's database; the test's connection is closed meanwhile (embedded

@@ -7,6 +7,7 @@
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -180,7 +181,19 @@ void TnDMClientDataSet::ConfigurarAutoValor(TnClientDataSet& ASender) {
   }
 }
 
+void TnDMClientDataSet::ChecarChaveInalterada() {
+  if (FRecurso.PodeAlterarChave || FClientDataSet.State() != TnDataSetState::dsEdit) return;
+  for (std::string k : StrToStrArray(GetClass().ChavePrimaria(), ";")) {
+    TnField* f = FClientDataSet.FindField(Trim(k));
+    if (!f) continue;
+    Variant antes = f->OldValue();
+    if (!antes.IsNull() && Variant::Compare(antes, f->Value()) != 0)
+      throw EnField(f->FieldName(), "O campo \"" + f->DisplayLabel() + "\" não pode ser alterado depois de gravado.");
+  }
+}
+
 void TnDMClientDataSet::nClientDataSetBeforePost(TnClientDataSet& ADataSet) {
+  ChecarChaveInalterada();
   if (!FImportacao) ValidarDado();
   // Codes still missing (their key prefix was typed after the insert began).
   if (ADataSet.State() == TnDataSetState::dsInsert) ConfigurarAutoValor(ADataSet);

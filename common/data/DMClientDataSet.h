@@ -86,6 +86,8 @@ class TnDMClientDataSet : public TnDataModule {
   virtual void nClientDataSetAfterScroll(TnClientDataSet& ADataSet) {}
   virtual void nDataSetProviderBeforeUpdateRecord(TnChangeRecord& ADelta, TnUpdateKind AUpdateKind) {}
   virtual void nDataSetProviderAfterUpdateRecord(TnChangeRecord& ADelta, TnUpdateKind AUpdateKind) {}
+  // Refuses (EnField) a post that changes a saved key field when the resource forbids it.
+  void ChecarChaveInalterada();
   // Records a failed record's values and error (FReconcileErros); the change stays in the log.
   virtual void DoReconcileError(TnClientDataSet& ADataSet, const TnChangeRecord& ADelta, const std::string& AMessage,
                                 TnReconcileAction& AAction);

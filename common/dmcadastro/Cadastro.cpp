@@ -108,11 +108,6 @@ std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
   p["DefAdic"] = r.Atributos;
 
   TnClientDataSet& ds = AModulo.nClientDataSet();
-  auto antesPostar = ds.BeforePost;
-  ds.BeforePost = [&AModulo, antesPostar](TnClientDataSet& ADataSet) {
-    ChecarChaveInalterada(AModulo);
-    if (antesPostar) antesPostar(ADataSet);
-  };
   // The form's editors and grid come after AntesConfigurar and before the dataset opens.
   TnForm* f = form.get();
   if (ds.Active()) ConstruirForm(*f, ds);
@@ -142,18 +137,6 @@ std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm) {
     r.push_back({c->Name(), c->Caption, it == c->Propriedades.end() ? 0 : std::stoi(it->second)});
   }
   return r;
-}
-
-void ChecarChaveInalterada(TnDMClientDataSet& AModulo) {
-  TnClientDataSet& ds = AModulo.nClientDataSet();
-  if (AModulo.Recurso().PodeAlterarChave || ds.State() != TnDataSetState::dsEdit) return;
-  for (const std::string& k : Dividir(AModulo.GetClass().ChavePrimaria(), ";,")) {
-    TnField* f = ds.FindField(k);
-    if (!f) continue;
-    Variant antes = f->OldValue();
-    if (!antes.IsNull() && Variant::Compare(antes, f->Value()) != 0)
-      throw EnField(f->FieldName(), "O campo \"" + f->DisplayLabel() + "\" não pode ser alterado depois de gravado.");
-  }
 }
 
 void CarimbarAuditoria(TnClientDataSet& ADataSet) {

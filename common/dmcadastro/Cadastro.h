@@ -33,9 +33,8 @@ namespace fw {
 
 // The host's open: a form of the resource's kind with its properties, then the module's protocol
 // (TnDMClientDataSet::Configurar): AntesConfigurar, the form's editors and grid built, the dataset
-// opened, ConfigurarTabela, ConfigurarCampo for each field, DepoisConfigurar. A key that the
-// resource does not let change is refused in post (EnField). The module keeps a pointer to the form:
-// free the form after the module, or clear it first with SetForm(nullptr).
+// opened, ConfigurarTabela, ConfigurarCampo for each field, DepoisConfigurar. The module keeps a
+// pointer to the form: free the form after the module, or clear it first with SetForm(nullptr).
 std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo);
 
 struct TnColunaGrid {
@@ -45,9 +44,6 @@ struct TnColunaGrid {
 };
 // The grid columns that ConfigurarCadastro recorded on the form.
 std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm);
-
-// Refuses (EnField) a post that changes a saved key field when the resource forbids it.
-void ChecarChaveInalterada(TnDMClientDataSet& AModulo);
 
 // For modules that stamp their rows, from their before-post handler: CODIGOUSUARIO takes the logged
 // user and DATAHORALCTO the program clock's Now, where the dataset has them.

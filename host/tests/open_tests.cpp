@@ -41,6 +41,7 @@ class SuiteHostOpenTest : public test::TDbTest {
   bool CarregarSchema() const override { return true; }
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa Um')");
     ExecutarSQLDireto("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz')");
   }

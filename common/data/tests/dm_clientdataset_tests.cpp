@@ -66,6 +66,7 @@ class DMClientDataSetTest : public test::TDbTest {
  protected:
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto("CREATE TABLE HISTTST (CODIGOEMPRESA SMALLINT NOT NULL, SEQ INTEGER NOT NULL, "
                       "TIPOEVENTO SMALLINT NOT NULL, DATAHORALCTO TIMESTAMP, PRIMARY KEY (CODIGOEMPRESA, SEQ))");
     for (auto [e, s] : {std::pair{1, 1}, {1, 2}, {2, 1}})

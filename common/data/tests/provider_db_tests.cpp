@@ -11,6 +11,7 @@ class ProviderTest : public test::TDbTest {
  protected:
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto(
         "CREATE TABLE HISTEMP (CODIGOEMPRESA SMALLINT NOT NULL, SEQ INTEGER NOT NULL, DATAEVENTO DATE, "
         "VALOR NUMERIC(15,2), ANOTACOES VARCHAR(140), DATAHORALCTO TIMESTAMP, PRIMARY KEY (CODIGOEMPRESA, SEQ))");

@@ -183,6 +183,7 @@ class DMCadastroTest : public test::TDbTest {
   bool CarregarSchema() const override { return true; }
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto("CREATE TABLE TSTCAD (CODIGO INTEGER NOT NULL, NOME VARCHAR(60) NOT NULL, VALOR NUMERIC(15,2), "
                       "CODIGOUSUARIO INTEGER, DATAHORALCTO TIMESTAMP, CONSTRAINT PK_TSTCAD PRIMARY KEY (CODIGO))");
     ExecutarSQLDireto("CREATE TABLE TSTLOG (CODIGO INTEGER, TEXTO VARCHAR(60))");

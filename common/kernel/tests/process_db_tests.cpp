@@ -33,6 +33,7 @@ class ProcessDbTest : public test::TDbTest {
  protected:
   void SetUp() override {
     TDbTest::SetUp();
+    if (IsSkipped()) return;
     ExecutarSQLDireto("CREATE TABLE TESTE_PROCESSO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))");
     FOutra = Banco().Conectar();
   }
