@@ -324,6 +324,12 @@ TEST(Controles, TnScrollBoxHandsItsFocusOn) {
   caixa->SetFocus();
   EXPECT_EQ(QApplication::focusWidget(), primeiro) << "the box hands its focus to the next control in tab order";
 
+  // With Shift held the focus goes back to the control before the box.
+  QTest::keyPress(janela.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+  caixa->SetFocus();
+  QTest::keyRelease(janela.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+  EXPECT_EQ(QApplication::focusWidget(), antes);
+
   depois->setFocus();
   caixa->SetarFocoPrimeiroControl();
   EXPECT_EQ(QApplication::focusWidget(), primeiro) << "the first child that can take the focus";
