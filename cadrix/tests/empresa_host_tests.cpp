@@ -2,11 +2,6 @@
 // the working company by host and rights, and inserts through the module.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -15,61 +10,22 @@
 #include "common/db/Schema.h"
 #include "common/db/SqlServices.h"
 #include "common/db/tests/DbTestFixture.h"
-
-extern char** environ;
+#include "host/tests/HostDbTest.h"
 
 namespace fw {
 namespace {
 
 using json = nlohmann::json;
 
-struct TSaida {
-  int Rc;
-  std::string Out;
-  std::string Err;
-};
+using host::test::TSaidaHost;
 
-std::string LerArquivo(const std::string& APath) {
-  std::ifstream f(APath);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class EmpresaHostTest : public test::TDbTest {
+class EmpresaHostTest : public host::test::THostDbTest {
  protected:
   bool CarregarSchema() const override { return true; }
   void SetUp() override {
     TDbTest::SetUp();
     if (IsSkipped()) return;
     CarregarDemo(Conexao());
-  }
-  // The built host on the test's database; the test's connection is closed meanwhile (embedded
-  // Firebird opens a file in one process at a time).
-  TSaida Host(std::vector<std::string> AArgs) {
-    std::vector<std::string> args = {std::string(SUITE_BIN_DIR) + "/suite-host"};
-    if (Tipo() == tcPostgreSQL) args.insert(args.end(), {"--pg", Banco().Params().ConnInfo});
-    else args.insert(args.end(), {"--db", Banco().Params().Database});
-    args.insert(args.end(), AArgs.begin(), AArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string base = ::testing::TempDir() + "empresa_host_" + std::to_string(::getpid());
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, (base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, (base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    DefinirConexaoPrincipal(nullptr);
-    pid_t pid = 0;
-    int st = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) waitpid(pid, &st, 0);
-    posix_spawn_file_actions_destroy(&fa);
-    DefinirConexaoPrincipal(Banco().Conectar());
-    TSaida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, LerArquivo(base + ".out"), LerArquivo(base + ".err")};
-    std::remove((base + ".out").c_str());
-    std::remove((base + ".err").c_str());
-    return s;
   }
   static const json* AcaoDoMenu(const json& AMenu, std::string_view ANome) {
     for (const auto& a : AMenu)
@@ -86,7 +42,7 @@ class EmpresaHostTest : public test::TDbTest {
 };
 
 TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
-  TSaida s = Host({"menu", "--json"});
+  TSaidaHost s = Host({"menu", "--json"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   json menu = json::parse(s.Out);
   const json* a = AcaoDoMenu(menu, "actTnVevDMEmpresa");
@@ -116,7 +72,7 @@ TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
 }
 
 TEST_P(EmpresaHostTest, OpensOnTheWorkingCompanyWithThePagesOfHostAndRights) {
-  TSaida s = Host({"--var", "gCodigoEmpresa=2", "--controle-modulos", "open", "TnVevDMEmpresa", "--json"});
+  TSaidaHost s = Host({"--var", "gCodigoEmpresa=2", "--controle-modulos", "open", "TnVevDMEmpresa", "--json"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   json j = json::parse(s.Out);
   EXPECT_EQ(j["record"]["CODIGOEMPRESA"], 2);
@@ -177,12 +133,12 @@ TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   for (const auto& c : casos) {
     std::vector<std::string> args = {"open", "TnVevDMEmpresa", "--insert"};
     args.insert(args.end(), c.Campos.begin(), c.Campos.end());
-    TSaida s = Host(args);
+    TSaidaHost s = Host(args);
     EXPECT_NE(s.Rc, 0) << c.Campos[0];
     EXPECT_NE(s.Err.find(c.Mensagem), std::string::npos) << s.Err;
   }
   EXPECT_EQ(PegarQtdRegistro("EMPRESA", "CODIGOEMPRESA", "1 = 1"), 3);
-  TSaida s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=Marcenaria Ipê Amarelo Ltda"});
+  TSaidaHost s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=Marcenaria Ipê Amarelo Ltda"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), "Marcenaria Ipê Amarelo Ltda");
 }

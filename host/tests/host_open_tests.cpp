@@ -10,22 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/tests/RodarHost.h"
+
 using json = nlohmann::json;
 
 namespace {
 
-struct Saida {
-  int Rc;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Ler(const std::string& APath) {
-  std::ifstream f(APath);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using Saida = host::test::TSaidaHost;
 
 class HostOpen : public ::testing::Test {
  protected:
@@ -43,13 +34,8 @@ class HostOpen : public ::testing::Test {
 
   Saida Host(const std::string& AArgs) {
     std::string dir = SUITE_BIN_DIR;
-    std::string cmd = dir + "/suite-host " + FBanco + " --plugin " + dir + "/libHostTestModules.so " + AArgs +
-                      " </dev/null >" + FBase + ".out 2>" + FBase + ".err";
-    int st = std::system(cmd.c_str());
-    Saida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Ler(FBase + ".out"), Ler(FBase + ".err")};
-    std::remove((FBase + ".out").c_str());
-    std::remove((FBase + ".err").c_str());
-    return s;
+    return host::test::RodarLinha(host::test::SuiteHost() + " " + FBanco + " --plugin " + dir +
+                                  "/libHostTestModules.so " + AArgs);
   }
   std::string Nomes() {
     Saida s = Host("--json sql \"SELECT CODIGO, NOME FROM TESTECAD ORDER BY CODIGO\"");

@@ -8,39 +8,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/tests/RodarHost.h"
+
 #include "common/kernel/Hash.h"
 
 using json = nlohmann::json;
 
 namespace {
 
-struct Saida {
-  int Rc;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Ler(const std::string& APath) {
-  std::ifstream f(APath);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using Saida = host::test::TSaidaHost;
 
 // Runs the built suite-host with the test library; AEntrada is its stdin.
 // ABanco: the database options; by default a Firebird file of the test's own.
 Saida Host(const std::string& AArgs, const std::string& AEntrada = "", std::string ABanco = "") {
   std::string dir = SUITE_BIN_DIR;
-  std::string base = ::testing::TempDir() + "host_" + std::to_string(::getpid());
-  std::ofstream(base + ".in") << AEntrada;
+  std::string fdb = ::testing::TempDir() + "host_" + std::to_string(::getpid()) + ".fdb";
   bool proprio = ABanco.empty();
-  if (proprio) ABanco = "--db " + base + ".fdb";
-  std::string cmd = dir + "/suite-host " + ABanco + " --plugin " + dir + "/libHostTestModules.so " + AArgs + " <" + base + ".in >" +
-                    base + ".out 2>" + base + ".err";
-  int st = std::system(cmd.c_str());
-  Saida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Ler(base + ".out"), Ler(base + ".err")};
-  for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
-  if (proprio) std::remove((base + ".fdb").c_str());
+  if (proprio) ABanco = "--db " + fdb;
+  Saida s = host::test::RodarLinha(host::test::SuiteHost() + " " + ABanco + " --plugin " + dir +
+                                       "/libHostTestModules.so " + AArgs,
+                                   AEntrada);
+  if (proprio) std::remove(fdb.c_str());
   return s;
 }
 

@@ -2,11 +2,6 @@
 // JSON, and a refused insert that writes nothing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -15,28 +10,16 @@
 #include "common/db/Schema.h"
 #include "common/db/SqlServices.h"
 #include "common/db/tests/DbTestFixture.h"
-
-extern char** environ;
+#include "host/tests/HostDbTest.h"
 
 namespace fw {
 namespace {
 
 using json = nlohmann::json;
 
-struct Saida {
-  int Rc;
-  std::string Out;
-  std::string Err;
-};
+using Saida = host::test::TSaidaHost;
 
-std::string Ler(const std::string& APath) {
-  std::ifstream f(APath);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class SuiteHostOpenTest : public test::TDbTest {
+class SuiteHostOpenTest : public host::test::THostDbTest {
  protected:
   bool CarregarSchema() const override { return true; }
   void SetUp() override {
@@ -44,35 +27,6 @@ class SuiteHostOpenTest : public test::TDbTest {
     if (IsSkipped()) return;
     ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa Um')");
     ExecutarSQLDireto("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz')");
-  }
-  // Runs the built host on the test's database (arguments passed as they are, no shell); the test's
-  // own connection is closed meanwhile, since embedded Firebird opens a file in one process at a time.
-  Saida Host(std::vector<std::string> AArgs) {
-    std::vector<std::string> args = {std::string(SUITE_BIN_DIR) + "/suite-host"};
-    if (Tipo() == tcPostgreSQL)
-      args.insert(args.end(), {"--pg", Banco().Params().ConnInfo});
-    else
-      args.insert(args.end(), {"--db", Banco().Params().Database});
-    args.insert(args.end(), AArgs.begin(), AArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string base = ::testing::TempDir() + "open_" + std::to_string(::getpid());
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, (base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, (base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    DefinirConexaoPrincipal(nullptr);
-    pid_t pid = 0;
-    int st = -1;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) waitpid(pid, &st, 0);
-    posix_spawn_file_actions_destroy(&fa);
-    DefinirConexaoPrincipal(Banco().Conectar());
-    Saida s{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Ler(base + ".out"), Ler(base + ".err")};
-    std::remove((base + ".out").c_str());
-    std::remove((base + ".err").c_str());
-    return s;
   }
 };
 
