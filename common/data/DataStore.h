@@ -75,7 +75,11 @@ class TnRecordIndex {
       FBase = AId;
     }
     size_t i = static_cast<size_t>(AId - FBase);
-    if (i >= FSlots.size()) FSlots.resize(i + 1, nullptr);
+    if (i == FSlots.size()) {
+      FSlots.push_back(ARec);
+      return;
+    }
+    if (i > FSlots.size()) FSlots.resize(i + 1, nullptr);
     FSlots[i] = ARec;
   }
   void Erase(TnBookmark AId) {
