@@ -351,8 +351,7 @@ bool TnClientDataSet::IsEmpty() const {
 void TnClientDataSet::EmptyDataSet() {
   CheckActive();
   if (FState != TnDataSetState::dsBrowse) Cancel();
-  FStore->Rows.clear();
-  FStore->ById.clear();
+  FStore->ClearRows();
   FStore->Snapshots.clear();
   BumpVersion();
   FView.clear();
@@ -410,7 +409,7 @@ void TnClientDataSet::RebuildView() const {
   if (!FStore) return;
   FView.reserve(FStore->Rows.size());
   for (const auto& r : FStore->Rows)
-    if (RecordVisible(*r)) FView.push_back(r.get());
+    if (RecordVisible(*r)) FView.push_back(r);
   if (!FIndexCols.empty())
     std::stable_sort(FView.begin(), FView.end(), [this](const TnRecord* a, const TnRecord* b) { return CompareKeys(*a, *b) < 0; });
   FViewVersion = FStore->Version;
@@ -526,8 +525,7 @@ Variant TnClientDataSet::ColumnOldValue(int ACol) const {
   if (!Active() || FState == TnDataSetState::dsInsert) return Variant();
   const TnRecord* r = nullptr;
   if (FState == TnDataSetState::dsEdit) {
-    auto it = FStore->ById.find(FEditId);
-    r = it == FStore->ById.end() ? nullptr : it->second;
+    r = FStore->ById.Find(FEditId);
   } else {
     r = CurrentRecord();
   }
@@ -680,9 +678,9 @@ TnBookmark TnClientDataSet::GetBookmark() const {
 bool TnClientDataSet::BookmarkValid(TnBookmark ABookmark) const {
   if (!Active() || ABookmark == 0) return false;
   SyncView();
-  auto it = FStore->ById.find(ABookmark);
-  if (it == FStore->ById.end() || it->second->Deleted) return false;
-  return std::find(FView.begin(), FView.end(), it->second) != FView.end();
+  const TnRecord* r = FStore->ById.Find(ABookmark);
+  if (!r || r->Deleted) return false;
+  return std::find(FView.begin(), FView.end(), r) != FView.end();
 }
 
 void TnClientDataSet::GotoBookmark(TnBookmark ABookmark) {
@@ -824,33 +822,30 @@ void TnClientDataSet::Post() {
   SyncView();
   TnDataStore& st = *FStore;
   if (FState == TnDataSetState::dsInsert) {
-    auto rec = std::make_unique<TnRecord>();
-    rec->Id = st.NextId++;
-    rec->Values = std::move(FBuffer);
+    TnRecord* raw = st.Pool.New();
+    raw->Id = st.NextId++;
+    raw->Values = std::move(FBuffer);
     if (st.LogChanges) {
-      rec->Status = TnRecStatus::Inserted;
-      rec->ChangeSeq = st.NextSeq++;
+      raw->Status = TnRecStatus::Inserted;
+      raw->ChangeSeq = st.NextSeq++;
     }
-    TnRecord* raw = rec.get();
     // Physical place: before the current record for Insert, at the end for Append.
     size_t phys = st.Rows.size();
     TnRecord* before = (!FInsertAppend && FInsertPos >= 0 && FInsertPos < static_cast<int>(FView.size())) ? FView[FInsertPos] : nullptr;
     if (before)
       for (size_t i = 0; i < st.Rows.size(); ++i)
-        if (st.Rows[i].get() == before) {
+        if (st.Rows[i] == before) {
           phys = i;
           break;
         }
-    st.Rows.insert(st.Rows.begin() + static_cast<std::ptrdiff_t>(phys), std::move(rec));
-    st.ById[raw->Id] = raw;
+    st.Rows.insert(st.Rows.begin() + static_cast<std::ptrdiff_t>(phys), raw);
+    st.ById.Set(raw->Id, raw);
     int placed = PlaceInView(raw, FInsertAppend ? static_cast<int>(FView.size()) : FInsertPos);
     BumpVersion();
     GoToIndex(placed >= 0 ? placed : std::clamp(FInsertPos, 0, static_cast<int>(FView.size()) - 1));
   } else {
-    auto found = st.ById.find(FEditId);
-    if (found == st.ById.end() || found->second->Deleted)
-      throw EUsageError("O registro em edição foi excluído em \"" + FName + "\"");
-    TnRecord* rec = found->second;
+    TnRecord* rec = st.ById.Find(FEditId);
+    if (!rec || rec->Deleted) throw EUsageError("O registro em edição foi excluído em \"" + FName + "\"");
     bool same = rec->Values.size() == FBuffer.size();
     for (size_t i = 0; same && i < FBuffer.size(); ++i)
       same = rec->Values[i] == FBuffer[i] && rec->Values[i].Kind() == FBuffer[i].Kind();
@@ -928,9 +923,7 @@ void TnClientDataSet::Delete() {
   int pos = FCur;
   RemoveFromView(rec);
   if (rec->Status == TnRecStatus::Inserted || !st.LogChanges) {
-    st.ById.erase(rec->Id);
-    auto it = std::find_if(st.Rows.begin(), st.Rows.end(), [&](const auto& p) { return p.get() == rec; });
-    st.Rows.erase(it);
+    st.RemoveRow(rec);
   } else {
     rec->Deleted = true;
     if (rec->ChangeSeq == 0) rec->ChangeSeq = st.NextSeq++;
@@ -1163,7 +1156,7 @@ std::vector<TnChangeRecord> TnClientDataSet::Delta() const {
   std::vector<const TnRecord*> changed;
   if (FStore)
     for (const auto& r : FStore->Rows)
-      if (r->Deleted || r->Status != TnRecStatus::Unmodified) changed.push_back(r.get());
+      if (r->Deleted || r->Status != TnRecStatus::Unmodified) changed.push_back(r);
   std::stable_sort(changed.begin(), changed.end(), [](const TnRecord* a, const TnRecord* b) { return a->ChangeSeq < b->ChangeSeq; });
   std::vector<TnChangeRecord> out;
   out.reserve(changed.size());
@@ -1194,11 +1187,12 @@ void TnClientDataSet::CancelUpdates() {
   CheckActive();
   if (FState != TnDataSetState::dsBrowse) Cancel();
   TnDataStore& st = *FStore;
-  std::vector<std::unique_ptr<TnRecord>> kept;
+  std::vector<TnRecord*> kept;
   kept.reserve(st.Rows.size());
-  for (auto& r : st.Rows) {
+  for (TnRecord* r : st.Rows) {
     if (r->Status == TnRecStatus::Inserted) {
-      st.ById.erase(r->Id);
+      st.ById.Erase(r->Id);
+      st.Pool.Free(r);
       continue;
     }
     if (r->Status == TnRecStatus::Modified) r->Values = std::move(r->Original);
@@ -1206,7 +1200,7 @@ void TnClientDataSet::CancelUpdates() {
     r->Status = TnRecStatus::Unmodified;
     r->Deleted = false;
     r->ChangeSeq = 0;
-    kept.push_back(std::move(r));
+    kept.push_back(r);
   }
   st.Rows = std::move(kept);
   ResetViewAfterDataChange(FCurId);
@@ -1218,19 +1212,20 @@ void TnClientDataSet::MergeChangeRecords(const std::vector<TnBookmark>& AApplied
   std::unordered_map<TnBookmark, bool> applied;
   for (TnBookmark b : AApplied) applied[b] = true;
   bool all = false;
-  std::vector<std::unique_ptr<TnRecord>> kept;
+  std::vector<TnRecord*> kept;
   kept.reserve(st.Rows.size());
-  for (auto& r : st.Rows) {
+  for (TnRecord* r : st.Rows) {
     if (all || applied.count(r->Id)) {
       if (r->Deleted) {
-        st.ById.erase(r->Id);
+        st.ById.Erase(r->Id);
+        st.Pool.Free(r);
         continue;
       }
       r->Original.clear();
       r->Status = TnRecStatus::Unmodified;
       r->ChangeSeq = 0;
     }
-    kept.push_back(std::move(r));
+    kept.push_back(r);
   }
   st.Rows = std::move(kept);
   ResetViewAfterDataChange(FCurId);
@@ -1255,14 +1250,11 @@ void TnClientDataSet::RevertRecord(TnBookmark ARecord) {
   CheckActive();
   if (FState != TnDataSetState::dsBrowse) Cancel();
   TnDataStore& st = *FStore;
-  auto found = st.ById.find(ARecord);
-  if (found == st.ById.end()) return;
-  TnRecord* r = found->second;
+  TnRecord* r = st.ById.Find(ARecord);
+  if (!r) return;
   if (r->Status == TnRecStatus::Unmodified && !r->Deleted) return;
   if (r->Status == TnRecStatus::Inserted) {
-    st.ById.erase(r->Id);
-    auto it = std::find_if(st.Rows.begin(), st.Rows.end(), [&](const auto& p) { return p.get() == r; });
-    st.Rows.erase(it);
+    st.RemoveRow(r);
     ResetViewAfterDataChange(FCurId == ARecord ? 0 : FCurId);
     return;
   }
@@ -1339,11 +1331,13 @@ void TnClientDataSet::RestoreDataSavePoint(int ASavePoint) {
   if (ASavePoint < 1 || ASavePoint > static_cast<int>(st.Snapshots.size()))
     throw EUsageError("Ponto de salvamento inexistente em \"" + FName + "\"");
   const TnSnapshot& snap = st.Snapshots[ASavePoint - 1];
-  st.Rows.clear();
-  st.ById.clear();
+  st.ClearRows();
+  st.Rows.reserve(snap.Rows.size());
   for (const TnRecord& r : snap.Rows) {
-    st.Rows.push_back(std::make_unique<TnRecord>(r));
-    st.ById[r.Id] = st.Rows.back().get();
+    TnRecord* rec = st.Pool.New();
+    *rec = r;
+    st.Rows.push_back(rec);
+    st.ById.Set(r.Id, rec);
   }
   st.NextSeq = snap.NextSeq;
   st.Snapshots.resize(ASavePoint);
@@ -1389,12 +1383,11 @@ void TnClientDataSet::BeginLoad(size_t AExpectedRows, bool AAppend) {
     OpenStore();
   } else if (!FLoadAppend) {
     if (FState != TnDataSetState::dsBrowse) Cancel();
-    FStore->Rows.clear();
-    FStore->ById.clear();
+    FStore->ClearRows();
     FStore->Snapshots.clear();
   }
   FStore->Rows.reserve(FStore->Rows.size() + AExpectedRows);
-  FStore->ById.reserve(FStore->Rows.size() + AExpectedRows);
+  FStore->ById.Reserve(FStore->Rows.size() + AExpectedRows);
   FLoading = true;
 }
 
@@ -1404,7 +1397,7 @@ void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending
     throw EUsageError("Linha com " + std::to_string(AValues.size()) + " valores para " + std::to_string(FFields.size()) +
                       " campos em \"" + FName + "\"");
   TnDataStore& st = *FStore;
-  auto rec = std::make_unique<TnRecord>();
+  TnRecord* rec = st.Pool.New();
   rec->Id = st.NextId++;
   rec->Values = std::move(AValues);
   rec->BlobsPending = ABlobsPending;
@@ -1431,8 +1424,8 @@ void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending
     }
     if (!fits) v = f.Convert(v);
   }
-  st.ById[rec->Id] = rec.get();
-  st.Rows.push_back(std::move(rec));
+  st.ById.Set(rec->Id, rec);
+  st.Rows.push_back(rec);
 }
 
 void TnClientDataSet::EndLoad() {
@@ -1468,9 +1461,9 @@ void TnClientDataSet::FetchAll() {
 void TnClientDataSet::UpdateStoredValues(TnBookmark ARecord, const std::vector<Variant>& AValues,
                                          const std::vector<bool>& AOnly) {
   CheckActive();
-  auto it = FStore->ById.find(ARecord);
-  if (it == FStore->ById.end()) return;
-  TnRecord& r = *it->second;
+  TnRecord* found = FStore->ById.Find(ARecord);
+  if (!found) return;
+  TnRecord& r = *found;
   std::vector<Variant>& target = r.Status == TnRecStatus::Modified ? r.Original : r.Values;
   bool keysTouched = false;
   for (size_t i = 0; i < AValues.size() && i < FFields.size(); ++i) {
@@ -1488,14 +1481,14 @@ void TnClientDataSet::UpdateStoredValues(TnBookmark ARecord, const std::vector<V
 
 const std::vector<Variant>* TnClientDataSet::StoredValues(TnBookmark ARecord) const {
   if (!FStore) return nullptr;
-  auto it = FStore->ById.find(ARecord);
-  return it == FStore->ById.end() ? nullptr : &it->second->Values;
+  const TnRecord* r = FStore->ById.Find(ARecord);
+  return r ? &r->Values : nullptr;
 }
 
 bool TnClientDataSet::BlobsPending(TnBookmark ARecord) const {
   if (!FStore) return false;
-  auto it = FStore->ById.find(ARecord);
-  return it != FStore->ById.end() && it->second->BlobsPending;
+  const TnRecord* r = FStore->ById.Find(ARecord);
+  return r && r->BlobsPending;
 }
 
 std::unique_ptr<TnClientDataSet> TnClientDataSet::CloneCursor() const {
@@ -1543,7 +1536,7 @@ void CopyDataCDS(const TnClientDataSet& ASource, TnClientDataSet& ADestination) 
   ADestination.SyncView();
   TnDataStore& st = *ADestination.FStore;
   for (const TnRecord* src : ASource.FView) {
-    auto rec = std::make_unique<TnRecord>();
+    TnRecord* rec = st.Pool.New();
     rec->Id = st.NextId++;
     rec->Values.resize(map.size());
     for (size_t i = 0; i < map.size(); ++i)
@@ -1552,8 +1545,8 @@ void CopyDataCDS(const TnClientDataSet& ASource, TnClientDataSet& ADestination) 
       rec->Status = TnRecStatus::Inserted;
       rec->ChangeSeq = st.NextSeq++;
     }
-    st.ById[rec->Id] = rec.get();
-    st.Rows.push_back(std::move(rec));
+    st.ById.Set(rec->Id, rec);
+    st.Rows.push_back(rec);
   }
   ADestination.ResetViewAfterDataChange(ADestination.FCurId);
 }

@@ -161,7 +161,9 @@ void TnDataSetProvider::LoadPacket(TnClientDataSet& ADataSet, bool AAppend) {
   size_t limit = demand ? static_cast<size_t>(std::max(1, PacketRecords)) : SIZE_MAX;
   bool blobsLater = !FBlobColumns.empty();
   int nf = ADataSet.FieldCount();
-  ADataSet.BeginLoad(demand ? limit : 0, AAppend);
+  size_t expected = FPendingCursor->RowsAhead();
+  if (expected == 0 && demand) expected = limit;
+  ADataSet.BeginLoad(std::min(limit, expected), AAppend);
   size_t n = 0;
   bool ended = false;
   try {

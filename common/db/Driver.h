@@ -35,6 +35,8 @@ class TDbCursor {
   const std::vector<Variant>& Row() const { return FRow; }
   // The current row's values, which the caller may move out before the next Next().
   std::vector<Variant>& TakeRow() { return FRow; }
+  // The rows still to come when the engine already knows (0: not known).
+  virtual size_t RowsAhead() const { return 0; }
   // Case-insensitive; -1 when the column does not exist.
   int ColumnIndex(std::string_view AName) const;
 

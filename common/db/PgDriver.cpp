@@ -253,6 +253,7 @@ class TPgCursor final : public TDbCursor {
       DecodeValue(FResult, FCurrent, static_cast<int>(c), FCols.Types[c], FBinary, FRow[c], FSql);
     return true;
   }
+  size_t RowsAhead() const override { return FCurrent + 1 < FRows ? static_cast<size_t>(FRows - FCurrent - 1) : 0; }
 
  private:
   PGresult* FResult;
