@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "common/core/Exceptions.h"
+#include "common/core/Finally.h"
 #include "common/data/DataStore.h"
 #include "common/data/Expression.h"
 
@@ -40,15 +41,6 @@ std::string Folded(const std::string& s) {
 }
 
 int CompareIndexValues(const Variant& A, const Variant& B) { return Variant::Compare(A, B); }
-
-// Runs the ending of a scope even when it ends by an exception.
-template <class F>
-struct Finally {
-  F Fn;
-  ~Finally() { Fn(); }
-};
-template <class F>
-Finally(F) -> Finally<F>;
 
 }  // namespace
 

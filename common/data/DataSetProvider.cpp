@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/core/Exceptions.h"
+#include "common/core/Finally.h"
 #include "common/data/ProviderSql.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
@@ -48,18 +49,6 @@ TnFieldPtr CampoDaColuna(const TColumnInfo& ACol) {
   f->Origin = name;
   return f;
 }
-
-namespace {
-
-template <class F>
-struct Finally {
-  F Fn;
-  ~Finally() { Fn(); }
-};
-template <class F>
-Finally(F) -> Finally<F>;
-
-}  // namespace
 
 TnDataSetProvider::TnDataSetProvider(std::string ACommandText) : CommandText(std::move(ACommandText)) {}
 
