@@ -37,6 +37,108 @@ void TnDMClientDataSet::DataModuleCreate() {
   FProvider.CommandText = FRecurso.CommandText;
   FProvider.ChavePrimaria = cls ? cls->ChavePrimaria() : "";
   FClientDataSet.SetnLogChanges(FRecurso.LogChanges);
+  const TnTabelaDetalhes* t = cls ? cls->TabelaDetalhes() : nullptr;
+  if (t && t->ComRotas && t->ComRotas()) CriarRotasDetalhe();
+}
+
+int TnDMClientDataSet::CriarRotasDetalhe() {
+  const auto* cls = dynamic_cast<const TClass*>(&GetClass());
+  const TnTabelaDetalhes* t = cls ? cls->TabelaDetalhes() : nullptr;
+  if (!t) return 0;
+  int n = 0;
+  for (const TnDetalheModulo& d : t->Itens) {
+    if (d.Rota.empty() || (d.Condicao && !d.Condicao())) continue;
+    TnRotaDetalhe r;
+    r.Classe = d.Classe;
+    r.CampoMestre = t->CampoMestre;
+    r.CampoDetalhe = t->CampoDetalhe.empty() ? t->CampoMestre : t->CampoDetalhe;
+    r.Rota = d.Rota;
+    r.Caption = d.CaptionWeb;
+    r.TextoVazio = t->TextoVazio;
+    r.Flag1 = t->Flag1;
+    r.Flag2 = t->Flag2;
+    r.Flag3 = t->Flag3;
+    FRotas.push_back(std::move(r));
+    ++n;
+  }
+  return n;
+}
+
+int TnDMClientDataSet::CriarPaginasDetalhe(TnForm& AForm) {
+  const auto* cls = dynamic_cast<const TClass*>(&GetClass());
+  const TnTabelaDetalhes* t = cls ? cls->TabelaDetalhes() : nullptr;
+  if (!t) return 0;
+  int n = 0;
+  std::vector<std::pair<std::string, TnTabSheet*>> abas;  // the tabs this table made
+  for (const TnDetalheModulo& d : t->Itens) {
+    if (d.CaptionDesktop.empty() || (d.Condicao && !d.Condicao())) continue;
+    AForm.CheckPageControl();
+    TnTabSheet* tab = nullptr;
+    if (!d.Aba.empty()) {
+      for (const auto& [caption, sheet] : abas)
+        if (caption == d.Aba) tab = sheet;
+      if (!tab) {
+        tab = AForm.CriarTabSheet(d.Aba);
+        abas.emplace_back(d.Aba, tab);
+      }
+    }
+    if (d.Processo)
+      AForm.CriarProcessoEmPage(tab, d.Classe, d.CaptionDesktop);
+    else
+      AForm.CriarDetalheEmPage(tab, d.Classe, d.CampoDesktop.empty() ? t->CampoMestre : d.CampoDesktop, d.CaptionDesktop);
+    ++n;
+  }
+  return n;
+}
+
+void TnDMClientDataSet::DepoisConfigurar(TnForm* AForm) {
+  TnDataModule::DepoisConfigurar(AForm);
+  const auto* cls = dynamic_cast<const TClass*>(&GetClass());
+  const TnTabelaDetalhes* t = cls ? cls->TabelaDetalhes() : nullptr;
+  if (!t || !dynamic_cast<TnFrmCadPage*>(AForm) || !t->ComPaginas || !t->ComPaginas()) return;
+  CriarPaginasDetalhe(*AForm);
+}
+
+void TnDMClientDataSet::CriarDataSetActions(TnForm& AForm) {
+  struct TPadrao {
+    const char* Nome;
+    const char* Caption;
+    int Acao;  // TDataSetAction, or -1 (cancel: not switched)
+    void (TnClientDataSet::*Operacao)();
+  };
+  static const TPadrao kPadrao[] = {
+      {"actDataSetInsert", "Incluir", actDataSetInsert, &TnClientDataSet::Append},
+      {"actDataSetDelete", "Excluir", actDataSetDelete, &TnClientDataSet::Delete},
+      {"actDataSetEdit", "Alterar", actDataSetEdit, &TnClientDataSet::Edit},
+      {"actDataSetPost", "Gravar", actDataSetPost, &TnClientDataSet::Post},
+      {"actDataSetCancel", "Cancelar", -1, &TnClientDataSet::Cancel},
+  };
+  for (const TPadrao& p : kPadrao) {
+    if (AForm.Actions().FindAction(p.Nome)) continue;
+    auto a = std::make_unique<TnAction>();
+    a->Name = p.Nome;
+    a->Category = "DataSet";
+    a->Caption = p.Caption;
+    a->Hint = p.Caption;
+    a->CriarMenu = false;
+    a->SetControlaDireito(false);
+    a->Enabled = p.Acao < 0 || DataSetActionHabilitada(static_cast<TDataSetAction>(p.Acao));
+    auto op = p.Operacao;
+    a->OnExecute = [this, op](TnAction&) { (FClientDataSet.*op)(); };
+    AForm.Actions().Add(std::move(a));
+  }
+}
+
+void TnDMClientDataSet::HabilitaDesabilitaActions(const std::vector<TDataSetAction>& AActions, bool AEnabled) {
+  for (TDataSetAction a : AActions) {
+    if (a < actDataSetInsert || a > actDataSetPost) throw EUsageError("Ação de dados " + std::to_string(a) + " desconhecida");
+    if (AEnabled)
+      FDataSetActionsDesabilitadas &= ~(1 << a);
+    else
+      FDataSetActionsDesabilitadas |= 1 << a;
+    if (Form())
+      if (TnAction* acao = Form()->Actions().FindAction(NomeDataSetAction(a))) acao->Enabled = AEnabled;
+  }
 }
 
 void TnDMClientDataSet::CriarCampos() {
@@ -60,6 +162,9 @@ void TnDMClientDataSet::Configurar(TnForm* AForm) {
     AForm->Modulo = this;
     AForm->TipoForm = FRecurso.TipoForm;
     AForm->Caption = FRecurso.Caption;
+    CriarDataSetActions(*AForm);
+    for (const auto& a : FAcoes.Items()) AForm->Actions().Compartilhar(a);
+    for (const auto& r : FRotas) AForm->AddInfoDetalhe(r);
   }
   nClientDataSetOpen();
   ConfigurarTabela();
@@ -89,6 +194,63 @@ void TnDMClientDataSet::AddFieldLookup() {
 
 std::string NomeCampoLookup(const TnField& AField) { return AField.FieldName() + "_LOOKUP"; }
 
+namespace {
+
+// A field's lookup keys from its definition: LinkKeyFields (else the field), LinkLookupKeyFields (else
+// the same names); "," taken as ";".
+std::pair<std::string, std::string> ChavesLookup(const TnField& AField) {
+  const TnFieldDefinicao& d = AField.Definicao();
+  std::string keys = db::Trim(d.LinkKeyFields()).empty() ? AField.FieldName() : d.LinkKeyFields();
+  std::string lookupKeys = db::Trim(d.LinkLookupKeyFields()).empty() ? keys : d.LinkLookupKeyFields();
+  for (std::string* t : {&keys, &lookupKeys})
+    for (char& c : *t)
+      if (c == ',') c = ';';
+  return {keys, lookupKeys};
+}
+
+// The shared instance of a lookup module, open; nullptr when this installation does not have it.
+TnClientDataSet* DataSetLookup(const std::string& AClasse) {
+  try {
+    auto* m = dynamic_cast<TnDMClientDataSet*>(CriarDM(AClasse));
+    if (!m) return nullptr;
+    m->nClientDataSetOpen();
+    return &m->nClientDataSet();
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+Variant TnDMClientDataSet::EdFindValueDataSetLookup(std::string_view AField, std::string_view AColumn) {
+  TnField& f = FClientDataSet.FieldByName(AField);
+  TnClientDataSet* lookup = nullptr;
+  std::string keys, lookupKeys;
+  TnField* lk = FClientDataSet.FindField(NomeCampoLookup(f));
+  if (lk && lk->FieldKind() == TnFieldKind::fkLookup) {
+    if (!lk->LookupDataSet && lk->LookupResolver) lk->LookupDataSet = lk->LookupResolver();
+    lookup = lk->LookupDataSet;
+    keys = lk->KeyFields;
+    lookupKeys = lk->LookupKeyFields;
+  } else {
+    std::string classe = db::Trim(f.Definicao().LinkLookupDataSetNome());
+    if (classe.empty()) return Variant();
+    lookup = DataSetLookup(classe);
+    std::tie(keys, lookupKeys) = ChavesLookup(f);
+  }
+  if (!lookup || !lookup->Active()) return Variant();
+  if (!lookup->FindField(AColumn))
+    throw EUsageError("A consulta do campo " + f.FieldName() + " não tem a coluna " + std::string(AColumn));
+  if (FClientDataSet.IsEmpty() && FClientDataSet.State() == TnDataSetState::dsBrowse) return Variant();
+  VariantArray valores;
+  for (const std::string& k : StrToStrArray(keys, ";")) {
+    const TnField& campo = FClientDataSet.FieldByName(Trim(k));
+    if (campo.IsNull()) return Variant();
+    valores.push_back(campo.Value());
+  }
+  return lookup->Lookup(lookupKeys, valores, AColumn);
+}
+
 int AddFieldLookup(TnClientDataSet& ADataSet) {
   std::vector<TnField*> sources;
   for (const auto& f : ADataSet.FieldList()) {
@@ -103,26 +265,13 @@ int AddFieldLookup(TnClientDataSet& ADataSet) {
     const TnFieldDefinicao& d = src->Definicao();
     auto lk = std::make_unique<TnStringField>(NomeCampoLookup(*src));
     lk->SetFieldKind(TnFieldKind::fkLookup);
-    std::string keys = db::Trim(d.LinkKeyFields()).empty() ? src->FieldName() : d.LinkKeyFields();
-    std::string lookupKeys = db::Trim(d.LinkLookupKeyFields()).empty() ? keys : d.LinkLookupKeyFields();
-    for (std::string* t : {&keys, &lookupKeys})
-      for (char& c : *t)
-        if (c == ',') c = ';';
+    auto [keys, lookupKeys] = ChavesLookup(*src);
     lk->KeyFields = keys;
     lk->LookupKeyFields = lookupKeys;
     lk->LookupResultField = d.LinkLookupResultField();
     lk->SetDisplayLabel(src->DisplayLabel());
     std::string classe = d.LinkLookupDataSetNome();
-    lk->LookupResolver = [classe]() -> TnClientDataSet* {
-      try {
-        auto* m = dynamic_cast<TnDMClientDataSet*>(CriarDM(classe));
-        if (!m) return nullptr;
-        m->nClientDataSetOpen();
-        return &m->nClientDataSet();
-      } catch (const Exception&) {  // a lookup module this installation does not have
-        return nullptr;
-      }
-    };
+    lk->LookupResolver = [classe]() { return DataSetLookup(classe); };
     ADataSet.AddField(std::move(lk));
   }
   return static_cast<int>(sources.size());

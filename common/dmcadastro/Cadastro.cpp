@@ -1,6 +1,7 @@
 #include "common/dmcadastro/Cadastro.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "common/core/DateTime.h"
@@ -9,6 +10,7 @@
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/KernelText.h"
+#include "common/kernel/ModuleManager.h"
 
 namespace fw {
 
@@ -72,10 +74,17 @@ std::set<std::string> ColunasSelecionadas(const std::string& ATexto) {
   return r;
 }
 
+const char* NomeAlinhamento(TnAlignment A) {
+  switch (A) {
+    case TnAlignment::taRightJustify: return "taRightJustify";
+    case TnAlignment::taCenter: return "taCenter";
+    default: return "taLeftJustify";
+  }
+}
+
 void ConstruirForm(TnForm& AForm, TnClientDataSet& ADataSet) {
-  if (AForm.FindControl("nDBGrid")) return;
+  if (AForm.DBGrid()) return;
   auto* editores = AForm.CriarControle<TnScrollBox>("nScrollBox");
-  auto* grade = AForm.CriarControle<TnPanel>("nDBGrid");
   for (const auto& f : ADataSet.FieldList()) {
     if (!f->Visible()) continue;
     const TnFieldDefinicao& d = f->Definicao();
@@ -84,13 +93,150 @@ void ConstruirForm(TnForm& AForm, TnClientDataSet& ADataSet) {
     e->Hint = d.Hint;
     e->Enabled = d.Enabled && !f->ReadOnly();
     if (d.TipoControle() != TnTipoControle::ntcNenhum) e->Propriedades["TipoControle"] = TipoControleNome(d.TipoControle());
-    auto* c = grade->CriarControle<TnControl>(f->FieldName());
-    c->Caption = f->DisplayLabel();
-    c->Propriedades["Largura"] = std::to_string(d.DisplayWidth());
   }
+  LigarDBGrid(*AForm.CriarDBGrid(), &ADataSet);
+}
+
+// The form holding a control: the nearest form up its parents.
+TnForm* FormDe(TnControl* AControl) {
+  for (TnControl* c = AControl; c; c = c->Parent())
+    if (auto* f = dynamic_cast<TnForm*>(c)) return f;
+  return nullptr;
 }
 
 }  // namespace
+
+void LigarDBGrid(TnDBGrid& AGrid, TnClientDataSet* ADataSet) {
+  AGrid.DataSet = ADataSet;
+  if (!ADataSet) return;
+  if (AGrid.Columns().empty()) {
+    for (const auto& f : ADataSet->FieldList()) {
+      if (!f->Visible()) continue;
+      const TnFieldDefinicao& d = f->Definicao();
+      TnColumn& c = AGrid.AddColumn(f->FieldName(), f->DisplayLabel(), d.DisplayWidth());
+      c.ReadOnly = f->ReadOnly() || f->FieldKind() == TnFieldKind::fkLookup;
+      c.Enabled = d.Enabled;
+      c.Alignment = NomeAlinhamento(d.Alignment);
+      c.DisplayFormat = d.DisplayFormat;
+      if (d.TipoControle() != TnTipoControle::ntcNenhum) c.TipoControle = TipoControleNome(d.TipoControle());
+      c.Lookup = f->FieldKind() == TnFieldKind::fkLookup;
+    }
+  }
+  if (!AGrid.OnTitleClick) AGrid.OnTitleClick = nDBGridTitleClick;
+}
+
+void nDBGridTitleClick(TnDBGrid& AGrid, const TnColumn& AColumn) {
+  TnClientDataSet* ds = AGrid.DataSet;
+  if (!ds || AColumn.Lookup) return;
+  TnField* f = ds->FindField(AColumn.FieldName);
+  if (!f || f->FieldKind() != TnFieldKind::fkData || f->IsBlob()) return;
+  if (ds->State() != TnDataSetState::dsInactive) ds->CheckBrowseMode();
+  ds->SetIndexFieldNames(f->FieldName());
+}
+
+std::vector<TnLinhaGridWeb> LinhasGridWeb(const TnDBGrid& AGrid) {
+  std::vector<TnLinhaGridWeb> r;
+  TnClientDataSet* ds = AGrid.DataSet;
+  if (!ds || !ds->Active()) return r;
+  auto situacao = [](TnUpdateKind AKind) {
+    switch (AKind) {
+      case TnUpdateKind::ukInsert: return "inserido";
+      case TnUpdateKind::ukDelete: return "excluido";
+      default: return "alterado";
+    }
+  };
+  std::vector<TnChangeRecord> delta = ds->Delta();
+  if (AGrid.EnvioWeb == negLinhasAlteradas) {
+    for (const TnChangeRecord& c : delta) {
+      TnLinhaGridWeb l;
+      l.Situacao = situacao(c.UpdateKind());
+      bool excluido = c.UpdateKind() == TnUpdateKind::ukDelete;
+      for (const TnColumn& col : AGrid.Columns()) {
+        int i = c.IndexOf(col.FieldName);
+        if (i < 0) continue;  // lookup columns are not in the change record
+        l.Valores.emplace_back(col.FieldName, excluido ? c.OldValue(i) : c.NewValue(i));
+      }
+      r.push_back(std::move(l));
+    }
+    return r;
+  }
+  std::map<TnBookmark, const char*> alterados;
+  for (const TnChangeRecord& c : delta) alterados[c.RecordId()] = situacao(c.UpdateKind());
+  auto cursor = ds->CloneCursor();
+  std::vector<TnField*> campos;
+  for (const TnColumn& col : AGrid.Columns()) campos.push_back(cursor->FindField(col.FieldName));
+  for (cursor->First(); !cursor->Eof(); cursor->Next()) {
+    TnLinhaGridWeb l;
+    auto it = alterados.find(cursor->GetBookmark());
+    if (it != alterados.end()) l.Situacao = it->second;
+    for (std::size_t i = 0; i < campos.size(); ++i)
+      if (campos[i]) l.Valores.emplace_back(AGrid.Columns()[i].FieldName, campos[i]->Value());
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+TnForm* CriarDetalhe(std::string_view AClasse, std::string_view ACamposLigacao, TnForm& AFormMestre, std::string ANome,
+                     TnControl* AParent, bool AFlag, std::string ACaption) {
+  auto* mestre = dynamic_cast<TnDMClientDataSet*>(AFormMestre.Modulo);
+  if (!mestre) throw EUsageError("CriarDetalhe " + std::string(AClasse) + ": o formulário mestre não é de um cadastro");
+  TnForm* dono = AParent ? FormDe(AParent) : &AFormMestre;
+  if (!dono) dono = &AFormMestre;
+  auto d = std::make_unique<TnDetalhePage>();
+  const TnClass* cls = FindClass(AClasse);
+  d->Classe = cls ? cls->ClassName() : std::string(AClasse);
+  d->CampoChave = std::string(ACamposLigacao);
+  d->Caption = ACaption;
+  d->Flag = AFlag;
+  d->Painel = AParent;
+  d->NomePainel = AParent ? AParent->Name() : "";
+  TnControl* lugar = AParent;
+  auto* paginas = dynamic_cast<TnPageControl*>(AParent);
+  if (!cls) {
+    d->Disponivel = false;
+    d->Mensagem = "Módulo " + d->Classe + " não disponível.";
+    if (paginas) {
+      d->Tab = paginas->AddPage(ACaption.empty() ? d->Classe : ACaption);
+      lugar = d->Tab;
+    }
+    if (lugar) lugar->CriarControle<TnLabel>("lblIndisponivel" + std::to_string(dono->Detalhes().size()))->Caption =
+        d->Mensagem;
+    dono->AdicionarDetalhe(std::move(d));
+    return nullptr;
+  }
+  TnDMPtr<> novo = CriarDMNovo(*cls);
+  auto* detalhe = dynamic_cast<TnDMClientDataSet*>(novo.get());
+  if (!detalhe) {
+    LiberarDM(novo);
+    throw EUsageError("CriarDetalhe: " + d->Classe + " não é um cadastro");
+  }
+  novo->SetName(ANome);
+  // Configured before it is kept: a failure frees it and leaves the form as it was.
+  std::unique_ptr<TnForm> form;
+  try {
+    form = ConfigurarCadastro(*detalhe);
+    detalhe->nClientDataSet().SetMasterLink(&mestre->nClientDataSet(), ACamposLigacao, ACamposLigacao);
+  } catch (...) {
+    detalhe->SetForm(nullptr);
+    form.reset();
+    LiberarDM(novo);
+    throw;
+  }
+  if (paginas) {
+    d->Tab = paginas->AddPage(ACaption.empty() ? form->Caption : ACaption);
+    lugar = d->Tab;
+  }
+  if (d->Caption.empty()) d->Caption = form->Caption;
+  if (lugar) {
+    form->Align = "alClient";
+    form->SetParent(lugar);
+  }
+  d->Form = std::move(form);
+  d->Modulo = ManterDM(std::move(novo));
+  TnForm* r = d->Form.get();
+  dono->AdicionarDetalhe(std::move(d));
+  return r;
+}
 
 std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
   AModulo.ChecarCriado("ConfigurarCadastro");
@@ -130,12 +276,11 @@ std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
 
 std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm) {
   std::vector<TnColunaGrid> r;
-  const TnControl* g = AForm.FindControl("nDBGrid");
+  const TnDBGrid* g = AForm.DBGrid();
   if (!g) return r;
-  for (const TnControl* c : g->Controls()) {
-    auto it = c->Propriedades.find("Largura");
-    r.push_back({c->Name(), c->Caption, it == c->Propriedades.end() ? 0 : std::stoi(it->second)});
-  }
+  for (const TnColumn& c : g->Columns())
+    r.push_back({c.FieldName, c.Title, c.Width, c.Visible, c.ReadOnly || g->ReadOnly, c.Enabled, c.Alignment,
+                 c.DisplayFormat, c.TipoControle, c.Lookup});
   return r;
 }
 

@@ -153,6 +153,39 @@ void TnDMPowerParam::ExecutarProcesso() {
   t.Commit();
 }
 
+TnDBGrid* TnDMPowerParamGrid::DBGrid() const { return Form() ? Form()->DBGrid() : nullptr; }
+
+void TnDMPowerParamGrid::AplicarOpcoesGrid() {
+  TnDBGrid* g = DBGrid();
+  if (!g) return;
+  g->ReadOnly = FGridSomenteLeitura;
+  g->Ordenar = FGridOrdenar;
+  g->ConfirmaExclusao = FGridConfirmaExclusao;
+  g->Pesquisa = FPesquisa;
+}
+
+void TnDMPowerParamGrid::SetDBGridReadOnly(bool A) {
+  FGridSomenteLeitura = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::SetDBGridOrdenar(bool A) {
+  FGridOrdenar = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::SetDBGridConfirmaExclusao(bool A) {
+  FGridConfirmaExclusao = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::SetPesquisa(bool A) {
+  FPesquisa = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::ConfigurarDBGrid() { AplicarOpcoesGrid(); }
+
 TnTabSheet* TnDMPowerParamTab::CriarTab(std::string ACaption) {
   auto* f = dynamic_cast<TnFrmPowerParam*>(Form());
   if (!f) throw EUsageError("CriarTab antes do formulário do processo " + ClassName());
@@ -232,7 +265,13 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
       e->Enabled = i->Habilitado;
       if (i->Senha) e->Propriedades["PasswordChar"] = "*";
     }
+    auto* grade = dynamic_cast<TnDMPowerParamGrid*>(&AProcesso);
+    if (grade) {
+      form->CriarDBGrid();
+      grade->AplicarOpcoesGrid();
+    }
     AProcesso.DepoisConfigurar(form.get());
+    if (grade) grade->ConfigurarDBGrid();
   } catch (...) {
     AProcesso.SetForm(nullptr);
     throw;
