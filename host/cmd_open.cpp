@@ -167,13 +167,19 @@ json FormJson(const fw::TnForm& AForm) {
     json x{{"page", d->Tab ? d->Tab->Caption : ""}, {"class", d->Classe},   {"keyField", d->CampoChave},
            {"caption", d->Caption},                  {"process", d->Processo}, {"available", d->Disponivel}};
     if (!d->Disponivel) x["message"] = d->Mensagem;
+    x["panel"] = d->NomePainel;
     det.push_back(std::move(x));
   }
   f["details"] = std::move(det);
   json routes = json::array();
   for (const auto& r : AForm.RotasDetalhe())
-    routes.push_back({{"class", r.Classe}, {"masterField", r.CampoMestre}, {"detailField", r.CampoDetalhe},
-                      {"caption", r.Caption}});
+    routes.push_back({{"class", r.Classe},
+                      {"masterField", r.CampoMestre},
+                      {"detailField", r.CampoDetalhe},
+                      {"caption", r.Caption},
+                      {"route", r.Rota},
+                      {"emptyText", r.TextoVazio},
+                      {"flags", {r.Flag1, r.Flag2, r.Flag3}}});
   f["routes"] = std::move(routes);
   json acts = json::array();
   for (const auto& a : AForm.Actions().Items()) {
@@ -187,8 +193,33 @@ json FormJson(const fw::TnForm& AForm) {
   }
   f["actions"] = std::move(acts);
   json cols = json::array();
-  for (const auto& c : fw::ColunasGrid(AForm)) cols.push_back({{"field", c.Campo}, {"title", c.Titulo}, {"width", c.Largura}});
+  int indice = 0;
+  for (const auto& c : fw::ColunasGrid(AForm))
+    cols.push_back({{"field", c.Campo},
+                    {"title", c.Titulo},
+                    {"width", c.Largura},
+                    {"index", indice++},
+                    {"visible", c.Visivel},
+                    {"readOnly", c.SomenteLeitura},
+                    {"enabled", c.Habilitada},
+                    {"alignment", c.Alinhamento},
+                    {"displayFormat", c.Formato},
+                    {"control", c.TipoControle},
+                    {"lookup", c.Lookup}});
   f["columns"] = std::move(cols);
+  json grid = nullptr;
+  if (const fw::TnDBGrid* g = AForm.DBGrid())
+    grid = {{"sortByTitle", g->Ordenar},
+            {"readOnly", g->ReadOnly},
+            {"confirmDelete", g->ConfirmaExclusao},
+            {"search", g->Pesquisa},
+            {"rowSelect", g->RowSelect},
+            {"multiSelect", g->MultiSelecao},
+            {"selectedColumn", g->SelectedIndex()},
+            {"webRows", g->EnvioWeb == fw::negTodasLinhas ? "all" : "updated"},
+            {"webSaveAction", g->AcaoSalvarWeb},
+            {"rowActions", g->AcoesLinha}};
+  f["grid"] = std::move(grid);
   return f;
 }
 
@@ -226,7 +257,9 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   std::cout << "Módulo " << AModulo.ClassName() << " (" << tipo << ")\n" << AForm.ComoTexto();
   std::string grade;
   for (const auto& c : fw::ColunasGrid(AForm))
-    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "");
+    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "") +
+             (c.Visivel ? "" : " [oculta]") + (c.SomenteLeitura ? " [somente leitura]" : "") +
+             (c.Habilitada ? "" : " [desabilitada]");
   if (!grade.empty()) std::cout << "  Grade: " << grade << "\n";
   std::cout << "Campos:\n";
   for (const auto& f : ds.FieldList()) {
@@ -312,6 +345,14 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
   };
   try {
     if (operacoes) {
+      // The form's standard actions govern what the user may do with its records.
+      auto permitir = [&](fw::TDataSetAction AAcao) {
+        if (!modulo->DataSetActionHabilitada(AAcao)) Recusar(AOptions, "", fw::MensagemDataSetActionDesabilitada(AAcao));
+      };
+      if (!AArgs.Insert.empty()) permitir(fw::actDataSetInsert);
+      if (!AArgs.Edit.empty()) permitir(fw::actDataSetEdit);
+      if (!AArgs.Insert.empty() || !AArgs.Edit.empty()) permitir(fw::actDataSetPost);
+      if (!AArgs.Delete.empty()) permitir(fw::actDataSetDelete);
       try {
         if (!AArgs.Insert.empty()) {
           ds.Append();
