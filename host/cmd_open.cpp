@@ -216,6 +216,12 @@ json FormJson(const fw::TnForm& AForm) {
             {"rowSelect", g->RowSelect},
             {"multiSelect", g->MultiSelecao},
             {"selectedColumn", g->SelectedIndex()},
+            {"filter", g->Filtro},
+            {"paging", g->Paginacao},
+            {"totals", g->Totais},
+            {"moveColumns", g->MoverColunas},
+            {"hideColumns", g->OcultarColunas},
+            {"autoRowHeight", g->AlturaLinhaAutomatica},
             {"webRows", g->EnvioWeb == fw::negTodasLinhas ? "all" : "updated"},
             {"webSaveAction", g->AcaoSalvarWeb},
             {"rowActions", g->AcoesLinha}};

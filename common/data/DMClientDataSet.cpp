@@ -129,6 +129,16 @@ void TnDMClientDataSet::CriarDataSetActions(TnForm& AForm) {
   }
 }
 
+void TnDMClientDataSet::HabilitaDesabilitaActions(std::initializer_list<std::string_view> ANomes, bool AEnabled) {
+  std::vector<TDataSetAction> acoes;
+  for (std::string_view n : ANomes) {
+    TDataSetAction a{};
+    if (!DataSetActionPorNome(n, a)) throw EUsageError("Ação de dados \"" + std::string(n) + "\" desconhecida");
+    acoes.push_back(a);
+  }
+  HabilitaDesabilitaActions(acoes, AEnabled);
+}
+
 void TnDMClientDataSet::HabilitaDesabilitaActions(const std::vector<TDataSetAction>& AActions, bool AEnabled) {
   for (TDataSetAction a : AActions) {
     if (a < actDataSetInsert || a > actDataSetPost) throw EUsageError("Ação de dados " + std::to_string(a) + " desconhecida");

@@ -1,6 +1,7 @@
 #pragma once
 // The registry and lookup module base: one table kept through a client dataset and its provider,
 // the fields and form properties declared as data beside each unit, and the virtual protocol.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -148,6 +149,8 @@ class TnDMClientDataSet : public TnDataModule {
   // The standard dataset actions of the module's form (TDataSetAction): kept by the module, so a
   // switch made before the form exists reaches it when the host builds it.
   void HabilitaDesabilitaActions(const std::vector<TDataSetAction>& AActions, bool AEnabled);
+  // By name ("actDataSetDelete"); a name that is no standard dataset action raises EUsageError.
+  void HabilitaDesabilitaActions(std::initializer_list<std::string_view> ANomes, bool AEnabled);
   bool DataSetActionHabilitada(TDataSetAction AAction) const { return !(FDataSetActionsDesabilitadas & (1 << AAction)); }
 
   // Services.

@@ -495,6 +495,12 @@ ordered_json ControlJson(const TnControl& AControl) {
     j["selecaoLinha"] = g->RowSelect;
     j["multiSelecao"] = g->MultiSelecao;
     j["colunaSelecionada"] = g->SelectedIndex();
+    j["filtro"] = g->Filtro;
+    j["paginacao"] = g->Paginacao;
+    j["totais"] = g->Totais;
+    j["moverColunas"] = g->MoverColunas;
+    j["ocultarColunas"] = g->OcultarColunas;
+    j["alturaLinhaAutomatica"] = g->AlturaLinhaAutomatica;
     j["envioWeb"] = g->EnvioWeb == negTodasLinhas ? "todas" : "alteradas";
     j["acaoSalvarWeb"] = g->AcaoSalvarWeb;
     j["acoesLinha"] = g->AcoesLinha;

@@ -155,6 +155,12 @@ class TnDBGrid : public TnControl {
   bool RowSelect = false;     // whole-row selection
   bool MultiSelecao = false;  // rows ticked for an action
   bool EditorAberto = false;  // the in-place editor stays open
+  bool Filtro = false;        // the filter row
+  bool Paginacao = false;
+  bool Totais = false;        // the totals footer
+  bool MoverColunas = false;  // the user may move columns
+  bool OcultarColunas = false;
+  bool AlturaLinhaAutomatica = false;
   bool LarguraAutomatica = false;
   int Largura = 0;            // client width, when the layout gives one
   // Web front-end: what the grid sends, and to which action.

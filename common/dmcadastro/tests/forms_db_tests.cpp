@@ -201,6 +201,11 @@ TEST_P(FormsDbTest, StandardDataSetActionsFollowTheModuleSwitches) {
   EXPECT_FALSE(acao("actDataSetEdit")->Enabled);
   EXPECT_FALSE(acao("actDataSetPost")->Enabled);
   EXPECT_THROW(m->HabilitaDesabilitaActions({static_cast<TDataSetAction>(7)}, false), EUsageError);
+  // By name, as the units write them.
+  m->HabilitaDesabilitaActions({"actDataSetDelete", "ACTDATASETINSERT"}, false);
+  EXPECT_FALSE(acao("actDataSetDelete")->Enabled);
+  EXPECT_FALSE(m->DataSetActionHabilitada(actDataSetInsert));
+  EXPECT_THROW(m->HabilitaDesabilitaActions({"actDataSetCancel"}, false), EUsageError);
 }
 
 // The grid shows the visible fields with their definitions; a title click sorts only when the
