@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "common/core/Exceptions.h"
 #include "common/db/SqlText.h"
@@ -73,11 +74,15 @@ void TnSQLDataSet::Open() {
 }
 
 void TnSQLDataSet::SetIndexFieldNames(std::string ANames) {
-  FIndexFieldNames = std::move(ANames);
-  if (FActive) {
+  std::string anterior = std::exchange(FIndexFieldNames, std::move(ANames));
+  if (!FActive) return;
+  try {
     Ordenar();
-    First();
+  } catch (...) {
+    FIndexFieldNames = std::move(anterior);  // a refused index leaves the dataset as it was
+    throw;
   }
+  First();
 }
 
 void TnSQLDataSet::Ordenar() {

@@ -86,6 +86,10 @@ TEST_P(DataServicesTest, LongFormOrdersByItsIndexFieldsAndChecksItsArguments) {
   EXPECT_EQ(Codigos(*ExecutarSQL(sql, {1}, false, false, -1, "", nullptr, false), "CODIGOPERCALCULO"),
             (std::vector<int>{4, 3, 2, 1}));
   EXPECT_THROW(ExecutarSQL(sql, {1}, true, false, -1, "CODIGOTIPOCALC;NAOEXISTE", nullptr, true), Exception);
+  EXPECT_THROW(ds->SetIndexFieldNames("NAOEXISTE"), Exception);
+  EXPECT_EQ(ds->IndexFieldNames(), "CODIGOTIPOCALC;CodigoPerCalculo");
+  ds->SetIndexFieldNames("CODIGOPERCALCULO");
+  EXPECT_EQ(Codigos(*ds, "CODIGOPERCALCULO"), (std::vector<int>{1, 2, 3, 4}));
   for (int rows : {0, -2}) EXPECT_THROW(ExecutarSQL(sql, {1}, true, false, rows, "", nullptr, true), EUsageError);
 }
 
