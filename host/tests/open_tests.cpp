@@ -107,7 +107,7 @@ TEST_P(SuiteHostOpenTest, RefusedRecordsPrintTheFieldAndWriteNothing) {
 // sql runs a stored query by name, and any statement, with -p values typed as a user types them.
 TEST_P(SuiteHostOpenTest, SqlRunsStoredQueriesWithTypedValues) {
   Saida s = Host({"sql", "INSERT INTO PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, "
-                  "DATAINICIAL, DATAFINAL) VALUES (:E, :P, 1, :C, :C, :F)", "-p", "1", "-p", "5", "-p", "01/03/2024",
+                  "DATAINICIALFOLHA, DATAFINALFOLHA) VALUES (:E, :P, 1, :C, :C, :F)", "-p", "1", "-p", "5", "-p", "01/03/2024",
                   "-p", "2024-03-31"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   s = Host({"--json", "sql", "PeriodoCalculo03", "-p", "1", "-p", "5"});
