@@ -237,7 +237,19 @@ void TnSessaoPassos::Rodar(const TnPassos& APassos) {
   }
 }
 
+void TnSessaoPassos::Podar() {
+  // A module that some other module opened may have been freed by it since.
+  std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
+  auto vivo = [&](fw::TnDataModule* m) { return std::find(vivos.begin(), vivos.end(), m) != vivos.end(); };
+  for (size_t i = FAlvos.size(); i-- > 1;) {
+    if (FAlvos[i]->Proprio || vivo(FAlvos[i]->Modulo)) continue;
+    if (FAtual == FAlvos[i].get()) FAtual = FAlvos.front().get();
+    FAlvos.erase(FAlvos.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void TnSessaoPassos::Passo(const TnPasso& APasso) {
+  Podar();
   const auto& a = APasso.Args;
   switch (APasso.Tipo) {
     case TnTipoPasso::Acao: {
@@ -332,11 +344,17 @@ bool TnSessaoPassos::Pressionar(TnAlvo& AAlvo, const std::string& ANome) {
 }
 
 void TnSessaoPassos::Acao(const std::string& ANome) {
-  // The form the user is on first, then the module's own.
-  for (TnAlvo* a : {FAtual, FAlvos.front().get()}) {
-    if (a->Form && Pressionar(*a, ANome)) return;
-    if (a == FAlvos.front().get()) break;
+  // The form the user is on first, then the forms the steps opened (newest first), then the module's.
+  if (FAtual->Form && Pressionar(*FAtual, ANome)) return;
+  std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
+  for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+    fw::TnDataModule* m = *it;
+    if (FAntes.count(m) || !m->Form() || m->Estado() != fw::TnEstadoModulo::Criado || m == FAtual->Modulo) continue;
+    TnAlvo& a = AlvoDoModulo(*m);
+    if (Pressionar(a, ANome)) return;
   }
+  TnAlvo& principal = *FAlvos.front();
+  if (FAtual != &principal && Pressionar(principal, ANome)) return;
   const fw::TnForm& form = *FAlvos.front()->Form;
   throw fw::Exception("Ação \"" + ANome + "\" não encontrada no formulário de " + FAlvos.front()->Modulo->ClassName() +
                       " (ações: " + ListaBotoes(form) + ").");
@@ -626,6 +644,7 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
 }
 
 void TnSessaoPassos::Concluir() {
+  Podar();
   std::vector<TnAlvo*> alvos;
   for (auto& a : FAlvos)
     if (a->Alterado || a.get() == FAlvos.front().get()) alvos.push_back(a.get());
@@ -642,6 +661,10 @@ void TnSessaoPassos::Concluir() {
 }
 
 void TnSessaoPassos::Descartar() noexcept {
+  try {
+    Podar();
+  } catch (...) {
+  }
   for (auto it = FAlvos.rbegin(); it != FAlvos.rend(); ++it) {
     fw::TnClientDataSet* ds = (*it)->DataSet();
     if (!ds) continue;
@@ -664,7 +687,10 @@ std::vector<std::pair<fw::TnDataModule*, fw::TnClientDataSet*>> TnSessaoPassos::
     a.Modulo = m;
     if (fw::TnClientDataSet* ds = a.DataSet()) r.emplace_back(m, ds);
   };
-  for (const auto& a : FAlvos) add(a->Modulo);
+  std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
+  for (const auto& a : FAlvos)
+    if (a->Proprio || a.get() == FAlvos.front().get() || std::find(vivos.begin(), vivos.end(), a->Modulo) != vivos.end())
+      add(a->Modulo);
   for (fw::TnDataModule* m : ModulosNovos()) add(m);
   return r;
 }

@@ -77,6 +77,7 @@ class TnSessaoPassos {
 
  private:
   struct TnAlvo;
+  void Podar();
   void Passo(const TnPasso& APasso);
   void Acao(const std::string& ANome);
   bool Pressionar(TnAlvo& AAlvo, const std::string& ANome);
