@@ -269,7 +269,6 @@ void TnSessaoPassos::Passo(const TnPasso& APasso) {
     case TnTipoPasso::Inserir: Inserir(a); break;
     case TnTipoPasso::Editar: Editar(a); break;
     case TnTipoPasso::Excluir: Excluir(a.at(0)); break;
-    case TnTipoPasso::EditarLinha: EditarLinha(a.at(0)); break;
     case TnTipoPasso::Linha: Linha(a.at(0), false); break;
     case TnTipoPasso::Marcar: Linha(a.at(0), true); break;
     case TnTipoPasso::Localizar: Localizar(a.at(0), a.at(1)); break;

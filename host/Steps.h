@@ -16,7 +16,8 @@
 
 namespace host {
 
-enum class TnTipoPasso { Acao, Gravar, Cancelar, Inserir, Editar, Excluir, EditarLinha, Linha, Marcar, Localizar };
+// Acao also stands for --step, which is typing into a grid row when it reads N.FIELD=VALUE.
+enum class TnTipoPasso { Acao, Gravar, Cancelar, Inserir, Editar, Excluir, Linha, Marcar, Localizar };
 
 struct TnPasso {
   TnTipoPasso Tipo;

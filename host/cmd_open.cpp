@@ -1,5 +1,6 @@
-// suite-host open CLASS: drives a registry or lookup module through its protocol, changes records
-// through it (so its checks and handlers run) and prints its form, fields and rows.
+// suite-host open CLASS: drives a registry or lookup module through its protocol, runs the steps
+// (record changes go through the module, so its checks and handlers run) and prints its form, fields
+// and rows; a process opens on its form (cmd_run.cpp).
 #include <iostream>
 
 #include <nlohmann/json.hpp>
