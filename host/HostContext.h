@@ -15,7 +15,8 @@
 
 namespace host {
 
-// Answers from --answer in order; then on the terminal when stdin is one; else a clear error.
+// Answers from --answer in order; then on the terminal when stdin is one; else a clear error. A box
+// with a single button (nShowMessage) is answered by it, and is shown on the terminal.
 class TerminalResponder : public fw::TnRespondedor {
  public:
   void SetRespostas(std::vector<std::string> AAnswers) {

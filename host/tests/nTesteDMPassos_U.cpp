@@ -1,5 +1,6 @@
 // A registry module for the host's end-to-end tests of the steps: editor enter and exit handlers,
-// a question, a silent refusal, form actions (one disabled) and a tool button that prints a report.
+// a question, a silent refusal, form actions (one disabled, one with a message box) and a tool button
+// that prints a report.
 #include <nlohmann/json.hpp>
 
 #include "common/core/Exceptions.h"
@@ -63,6 +64,7 @@ class TnTesteDMPassos : public TnDMClientDataSet {
       ds.FieldByName("VALOR").SetAsDecimal(ds.FieldByName("VALOR").AsDecimal() * Decimal(2, 0));
       ds.Post();
       AtualizarDM("TnVevDMProduto");
+      nShowMessage("Valor dobrado.");
     };
     auto* bloqueada = AForm->CriarFormAction<TnAction>("actBloqueada");
     bloqueada->Caption = "Bloqueada";

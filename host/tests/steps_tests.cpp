@@ -125,14 +125,16 @@ TEST_P(SuiteHostPassosTest, SaveWritesAtOnceAndCancelDrops) {
 }
 
 TEST_P(SuiteHostPassosTest, ButtonsQuestionsAndCallsInJson) {
-  Saida s = Passos({"--json", "--answer", "Sim", "open", "TnTesteDMPassos", "--insert", "NOME=caro", "VALOR=2000",
-                    "--row", "nClientDataSet:NOME=Primeiro", "--action", "dobrar valor", "--step",
-                    "actDobrarValorExecute", "--action", "Imprimir"});
+  // The message boxes of the actions take no --answer: "Sim" is left for the question that follows.
+  Saida s = Passos({"--json", "--answer", "Sim", "open", "TnTesteDMPassos", "--row", "nClientDataSet:NOME=Primeiro",
+                    "--action", "dobrar valor", "--step", "actDobrarValorExecute", "--action", "Imprimir",
+                    "--insert", "NOME=caro", "VALOR=2000"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   EXPECT_EQ(Tabela(), "1:Primeiro:4938.00 2:CARO:2000.00 ");
   json j = json::parse(s.Out);
-  EXPECT_EQ(j["questions"], json::parse(R"([{"text":"Valor acima de 1.000,00. Confirma?","kind":"ntdConfirmacao",
-                                             "buttons":["Sim","Não"],"answer":"Sim"}])"));
+  json caixa = json::parse(R"({"text":"Valor dobrado.","kind":"ntdInformacao","buttons":["OK"],"answer":"OK"})");
+  EXPECT_EQ(j["questions"], json::array({caixa, caixa, json::parse(R"({"text":"Valor acima de 1.000,00. Confirma?",
+                                         "kind":"ntdConfirmacao","buttons":["Sim","Não"],"answer":"Sim"})")}));
   ASSERT_EQ(j["calls"].size(), 4u) << j["calls"].dump();
   EXPECT_EQ(j["calls"][0], json::parse(R"({"module":"TnVevDMProduto","call":"AtualizarDM",
                                            "data":{"Instancia":"","Opcao":0,"Atualizados":0}})"));
@@ -147,7 +149,7 @@ TEST_P(SuiteHostPassosTest, ButtonsQuestionsAndCallsInJson) {
   EXPECT_EQ(j["form"]["actions"][1]["enabled"], false);
   EXPECT_EQ(j["form"]["actions"][1]["visible"], true);
   EXPECT_EQ(j["form"]["toolButtons"][0]["caption"], "Imprimir");
-  EXPECT_EQ(j["record"]["CODIGO"], 1);
+  EXPECT_EQ(j["record"]["CODIGO"], 2);
 }
 
 TEST_P(SuiteHostPassosTest, ProcessGridRowsMarksSaveAndCancel) {
