@@ -476,7 +476,12 @@ void TnSessaoPassos::Excluir(const std::string& AChave) {
 
 void TnSessaoPassos::EditarLinha(const std::string& ATexto) {
   size_t ponto = ATexto.find('.');
-  int n = std::stoi(ATexto.substr(0, ponto));
+  int n = 0;
+  try {
+    n = std::stoi(ATexto.substr(0, ponto));
+  } catch (...) {
+    throw fw::Exception("Linha inválida: \"" + ATexto.substr(0, ponto) + "\".");
+  }
   auto [campo, valor] = Par(ATexto.substr(ponto + 1), "N.CAMPO=VALOR");
   // The grid the user is on: the process grid, else the current module's rows.
   TnAlvo* alvo = FAtual;
