@@ -1,5 +1,6 @@
 #include "host/HostJson.h"
 
+#include <iostream>
 #include <optional>
 #include <unordered_map>
 
@@ -113,9 +114,24 @@ json PerguntasJson(const std::vector<fw::TnPergunta>& APerguntas) {
     std::string tipo = q.Tipo >= 0 && q.Tipo < 4 ? kTipos[q.Tipo] : std::to_string(q.Tipo);
     std::string resposta =
         q.Resposta >= 0 && q.Resposta < static_cast<int>(q.Botoes.size()) ? q.Botoes[q.Resposta] : "";
-    r.push_back({{"text", q.Texto}, {"kind", tipo}, {"buttons", q.Botoes}, {"answer", resposta}});
+    json item{{"text", q.Texto}, {"kind", tipo}, {"buttons", q.Botoes}, {"answer", resposta},
+              {"box", fw::NomeTipoCaixa(q.Caixa)}};
+    if (q.EhCaixa()) {
+      item["title"] = q.Titulo;
+      item["value"] = q.Valor;
+    }
+    r.push_back(std::move(item));
   }
   return r;
+}
+
+void ImprimirPerguntas(const std::vector<fw::TnPergunta>& APerguntas) {
+  for (const auto& q : APerguntas)
+    std::cout << (q.EhCaixa() ? "Caixa: " : "Pergunta: ") << q.Texto << " -> "
+              << (q.EhCaixa() && q.Resposta == 0 && q.Caixa != fw::ncxFormulario ? q.Valor
+                  : q.Resposta >= 0 && q.Resposta < static_cast<int>(q.Botoes.size()) ? q.Botoes[q.Resposta]
+                                                                                      : "")
+              << "\n";
 }
 
 json ChamadasJson(const std::vector<fw::TnChamadaRegistrada>& AChamadas) {

@@ -26,8 +26,11 @@ json DataSetJson(const std::string& ANome, const std::string& AModulo, const fw:
 // The rows the dataset shows as text: its visible fields' display texts joined by " | ", a line each,
 // after a header of their names.
 std::vector<std::string> LinhasVisiveisTexto(const fw::TnClientDataSet& ADataSet);
-// [{text, kind, buttons, answer}]; kind by name ("ntdConfirmacao").
+// [{text, kind, buttons, answer, box}]; kind by name ("ntdConfirmacao"), box by name ("mensagem",
+// "arquivo"...), and for a box also its title and value.
 json PerguntasJson(const std::vector<fw::TnPergunta>& APerguntas);
+// "Pergunta: TEXT -> ANSWER" (a box: "Caixa: TEXT -> VALUE"), a line each, on stdout.
+void ImprimirPerguntas(const std::vector<fw::TnPergunta>& APerguntas);
 // [{module, call, data}].
 json ChamadasJson(const std::vector<fw::TnChamadaRegistrada>& AChamadas);
 

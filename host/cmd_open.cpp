@@ -177,8 +177,7 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
     std::cout << r.dump(2) << "\n";
     return;
   }
-  for (const auto& q : HostContext::Get().Respondedor().Perguntas)
-    std::cout << "Pergunta: " << q.Texto << " -> " << (q.Resposta >= 0 ? q.Botoes[q.Resposta] : "") << "\n";
+  ImprimirPerguntas(HostContext::Get().Respondedor().Perguntas);
   std::cout << "Módulo " << AModulo.ClassName() << " (" << tipo << ")\n" << AForm.ComoTexto();
   std::string grade;
   for (const auto& c : fw::ColunasGrid(AForm))

@@ -103,9 +103,15 @@ void ProcessoComPassos(const HostOptions& AOptions, const std::string& AClasse, 
       if (!exec.Erro.empty()) r["erro"] = exec.Erro;
       r["transacao"] = exec.Transacao;
       json pj = json::array();
-      for (const auto& q : perguntas)
-        pj.push_back({{"texto", q.Texto}, {"tipo", q.Tipo}, {"botoes", q.Botoes},
-                      {"resposta", q.Resposta >= 0 ? q.Botoes[q.Resposta] : ""}});
+      for (const auto& q : perguntas) {
+        json item{{"texto", q.Texto}, {"tipo", q.Tipo}, {"botoes", q.Botoes},
+                  {"resposta", q.Resposta >= 0 ? q.Botoes[q.Resposta] : ""}, {"caixa", fw::NomeTipoCaixa(q.Caixa)}};
+        if (q.EhCaixa()) {
+          item["titulo"] = q.Titulo;
+          item["valor"] = q.Valor;
+        }
+        pj.push_back(std::move(item));
+      }
       r["perguntas"] = std::move(pj);
       json msgs = json::array();
       for (const auto& m : lista) msgs.push_back({{"tipo", m.Tipo}, {"texto", m.Texto}});
@@ -136,8 +142,7 @@ void ProcessoComPassos(const HostOptions& AOptions, const std::string& AClasse, 
                     << (i->Requerido ? " [obrigatório]" : "") << (i->Visivel ? "" : " [oculto]")
                     << (i->Habilitado ? "" : " [desabilitado]") << "\n";
       }
-      for (const auto& q : perguntas)
-        std::cout << "Pergunta: " << q.Texto << " -> " << (q.Resposta >= 0 ? q.Botoes[q.Resposta] : "") << "\n";
+      ImprimirPerguntas(perguntas);
       if (!lista.empty()) {
         std::cout << "Mensagens:\n";
         for (const auto& m : lista) std::cout << "  [" << fw::NomeTipoMensagem(m.Tipo) << "] " << m.Texto << "\n";

@@ -132,9 +132,11 @@ TEST_P(SuiteHostPassosTest, ButtonsQuestionsAndCallsInJson) {
   ASSERT_EQ(s.Rc, 0) << s.Err;
   EXPECT_EQ(Tabela(), "1:Primeiro:4938.00 2:CARO:2000.00 ");
   json j = json::parse(s.Out);
-  json caixa = json::parse(R"({"text":"Valor dobrado.","kind":"ntdInformacao","buttons":["OK"],"answer":"OK"})");
+  json caixa =
+      json::parse(R"({"text":"Valor dobrado.","kind":"ntdInformacao","buttons":["OK"],"answer":"OK","box":"mensagem"})");
   EXPECT_EQ(j["questions"], json::array({caixa, caixa, json::parse(R"({"text":"Valor acima de 1.000,00. Confirma?",
-                                         "kind":"ntdConfirmacao","buttons":["Sim","Não"],"answer":"Sim"})")}));
+                                         "kind":"ntdConfirmacao","buttons":["Sim","Não"],"answer":"Sim",
+                                         "box":"mensagem"})")}));
   ASSERT_EQ(j["calls"].size(), 4u) << j["calls"].dump();
   EXPECT_EQ(j["calls"][0], json::parse(R"({"module":"TnVevDMProduto","call":"AtualizarDM",
                                            "data":{"Instancia":"","Opcao":0,"Atualizados":0}})"));
