@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "common/data/ClientDataSet.h"
+#include "common/data/GradeDados.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Transaction.h"
 
@@ -119,6 +121,9 @@ void TnpqPowerParam::DisplayParamsLoad(const std::map<std::string, std::string>&
 TnDMPowerParam::TnDMPowerParam() = default;
 TnDMPowerParam::~TnDMPowerParam() { ProgressoDestruir(this); }
 
+TnDMPowerParamGrid::TnDMPowerParamGrid() : FClientDataSet(std::make_unique<TnClientDataSet>("nClientDataSet")) {}
+TnDMPowerParamGrid::~TnDMPowerParamGrid() = default;
+
 std::string TnDMPowerParam::Param(std::string_view AAlias) const {
   if (TnpqParamItem* i = FParams.Find(AAlias)) return i->Valor();
   throw EUsageError("Parâmetro \"" + std::string(AAlias) + "\" não existe no processo " + ClassName());
@@ -184,7 +189,10 @@ void TnDMPowerParamGrid::SetPesquisa(bool A) {
   AplicarOpcoesGrid();
 }
 
-void TnDMPowerParamGrid::ConfigurarDBGrid() { AplicarOpcoesGrid(); }
+void TnDMPowerParamGrid::ConfigurarDBGrid() {
+  AplicarOpcoesGrid();
+  if (TnDBGrid* g = DBGrid()) LigarDBGrid(*g, FClientDataSet.get());
+}
 
 TnTabSheet* TnDMPowerParamTab::CriarTab(std::string ACaption) {
   auto* f = dynamic_cast<TnFrmPowerParam*>(Form());
@@ -267,7 +275,7 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
     }
     auto* grade = dynamic_cast<TnDMPowerParamGrid*>(&AProcesso);
     if (grade) {
-      form->CriarDBGrid();
+      form->CriarDBGrid()->DataSet = &grade->nClientDataSet();
       grade->AplicarOpcoesGrid();
     }
     AProcesso.DepoisConfigurar(form.get());

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/core/Exceptions.h"
+#include "common/data/ClientDataSet.h"
 #include "common/kernel/Action.h"
 #include "common/kernel/Forms.h"
 #include "common/kernel/KernelText.h"
@@ -301,6 +302,10 @@ class TnTstDPGrade : public TnDMPowerParamComGrid {
     SetAutoSizeScrollParam(false);
     SetDBGridOrdenar(true);
     SetDBGridConfirmaExclusao(false);
+    nClientDataSet().AddField<TnIntegerField>("CODIGOEMPRESA").SetDisplayLabel("Empresa");
+    nClientDataSet().AddField<TnDateField>("DATAENCERATIV").Definicao().DisplayWidth = 90;
+    nClientDataSet().AddField<TnStringField>("DADOBANCO", 10).SetVisible(false);
+    nClientDataSet().CreateDataSet();
   }
   void DepoisConfigurar(TnForm* AForm) override {
     TnDMPowerParamComGrid::DepoisConfigurar(AForm);
@@ -334,6 +339,12 @@ TEST(ProcessGrid, OptionsSetAtCreationReachTheFormsGrid) {
   EXPECT_FALSE(g->Pesquisa);
   m->SetDBGridReadOnly(true);
   EXPECT_TRUE(g->ReadOnly);
+  // The grid shows the process's dataset: a column per visible field.
+  EXPECT_EQ(g->DataSet, &m->nClientDataSet());
+  EXPECT_EQ(Campos(*g), (std::vector<std::string>{"CODIGOEMPRESA:0", "DATAENCERATIV:90"}));
+  EXPECT_EQ(g->Columns()[0].Title, "Empresa");
+  m->ConfigurarDBGrid();  // again after a load: the columns stay as they are
+  EXPECT_EQ(g->Columns().size(), 2u);
   // A plain process has no grid.
   TnDMPtr<TnDMPowerParam> simples(new TnDMPowerParam());
   simples->Criar();
