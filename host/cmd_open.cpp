@@ -81,13 +81,25 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
     if (op != "=" && op != "<>" && op != "<" && op != ">" && op != "<=" && op != ">=") recusar("operador " + op);
     const fw::TnField* f = ADataSet.FindField(campo);
     if (!f) recusar("campo " + campo + " não existe");
-    if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
-      valor = valor.substr(1, valor.size() - 2);
+    // A value in quotes ends at its closing quote (quotes inside doubled); nothing may follow it.
+    if (!valor.empty() && valor.front() == '\'') {
       std::string v;
-      for (size_t i = 0; i < valor.size(); ++i) {
-        v += valor[i];
-        if (valor[i] == '\'' && i + 1 < valor.size() && valor[i + 1] == '\'') ++i;
+      size_t i = 1;
+      bool fechado = false;
+      for (; i < valor.size(); ++i) {
+        if (valor[i] != '\'') {
+          v += valor[i];
+        } else if (i + 1 < valor.size() && valor[i + 1] == '\'') {
+          v += '\'';
+          ++i;
+        } else {
+          fechado = true;
+          ++i;
+          break;
+        }
       }
+      if (!fechado) recusar("aspas sem fechamento");
+      if (i < valor.size()) recusar("texto após o valor entre aspas: " + valor.substr(i));
       valor = v;
     }
     fw::Variant literal;

@@ -143,6 +143,49 @@ TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), "Marcenaria Ipê Amarelo Ltda");
 }
 
+// Texts are never cut: a name past the field's size is refused at the field and writes nothing, and a
+// --where literal is compared whole, so one longer than the field matches nothing. A quoted value
+// followed by more text is refused, not taken whole.
+TEST_P(EmpresaHostTest, TextsAreNeverCutAndWhereTakesWholeValues) {
+  std::string cem;
+  for (int i = 0; i < 20; ++i) cem += "Açaí😀";
+  TSaidaHost s = Host({"--json", "open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=" + cem + "x"});
+  EXPECT_EQ(s.Rc, 1);
+  const std::string msg = "O campo \"Razão Social\" (NOMEEMPRESA) aceita até 100 caracteres; foram informados 101";
+  EXPECT_EQ(s.Err, "NOMEEMPRESA: " + msg + "\n");
+  EXPECT_EQ(json::parse(s.Out)["error"]["message"], msg);
+  EXPECT_FALSE(PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 5"));
+
+  s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=" + cem});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), cem);
+
+  struct Caso {
+    std::string Where;
+    int Linhas;  // -1: refused
+  };
+  const Caso casos[] = {
+      {"NOMEEMPRESA = '" + cem + "'", 1},
+      {"NOMEEMPRESA = '" + cem + "x'", 0},
+      {"NOMEEMPRESA <> '" + cem + "x' and CODIGOEMPRESA >= 3", 2},
+      {"NOMEEMPRESA = 'D''Ávila'", 0},
+      {"NOMEEMPRESA = '" + cem + "' x", -1},
+      {"NOMEEMPRESA = 'a' or '1'='1'", -1},
+      {"NOMEEMPRESA = 'a''", -1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Where.substr(0, 60));
+    s = Host({"--json", "open", "TnVevDMEmpresa", "--where", c.Where});
+    if (c.Linhas < 0) {
+      EXPECT_EQ(s.Rc, 1);
+      EXPECT_EQ(s.Err.rfind("Condição inválida em --where (", 0), 0u) << s.Err;
+      continue;
+    }
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    EXPECT_EQ(json::parse(s.Out)["rows"].size(), static_cast<size_t>(c.Linhas));
+  }
+}
+
 SUITE_DB_ENGINES(EmpresaHostTest);
 
 }  // namespace

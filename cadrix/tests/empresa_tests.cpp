@@ -345,6 +345,40 @@ TEST_P(EmpresaTest, InsertChecksTheCodeAndTheName) {
   EXPECT_TRUE(PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 32767"));
 }
 
+// A name past the field's 100 characters is refused at the field, with its name and size, and nothing
+// is written; 100 characters are stored as typed, an emoji counting as one.
+TEST_P(EmpresaTest, NameLongerThanItsFieldIsRefusedNotCut) {
+  auto a = Abrir();
+  std::string cem;
+  for (int i = 0; i < 20; ++i) cem += "Açaí😀";
+  ASSERT_EQ(cem.size(), 20u * 10);
+  for (const std::string& nome : {cem + "!", cem + "😀", cem + cem}) {
+    a.Dados().Append();
+    a.Dados().FieldByName("NOMEEMPRESA").SetAsString(nome);
+    try {
+      a.Dados().Post();
+      ADD_FAILURE() << nome;
+    } catch (const EnField& e) {
+      EXPECT_EQ(e.FieldName(), "NOMEEMPRESA");
+      EXPECT_NE(std::string(e.what()).find("\"Razão Social\" (NOMEEMPRESA) aceita até 100 caracteres"), std::string::npos)
+          << e.what();
+    }
+    a.Dados().Cancel();
+  }
+  EXPECT_EQ(a.Modulo->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarQtdRegistro("EMPRESA", "CODIGOEMPRESA", "1 = 1"), 3);
+  a.Dados().Append();
+  a.Dados().FieldByName("NOMEEMPRESA").SetAsString(cem);
+  a.Dados().Post();
+  ASSERT_EQ(a.Modulo->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 4").AsString(), cem);
+  // Editing the saved name past the size is refused alike.
+  a.Dados().Edit();
+  a.Dados().FieldByName("NOMEEMPRESA").SetAsString(cem + "x");
+  EXPECT_THROW(a.Dados().Post(), EnField);
+  a.Dados().Cancel();
+}
+
 // On Firebird the logos are read for the record shown only; elsewhere they come with the rows.
 TEST_P(EmpresaTest, LogoFetchedOnDemandOnFirebird) {
   const std::string logo("\x89PNG\r\n\x1a\n\0\0logo", 14);
