@@ -323,6 +323,9 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
     fw::LiberarDM(modulo);
   };
   try {
+    // A module without a change log, or without a provider, writes nothing: say so before changing.
+    if (operacoes && (!ds.Provider() || !ds.nLogChanges() || ds.ReadOnly))
+      Recusar(AOptions, "", "O módulo " + modulo->ClassName() + " não grava alterações no banco de dados: nada foi gravado.");
     if (operacoes) {
       try {
         if (!AArgs.Insert.empty()) {

@@ -186,6 +186,32 @@ TEST_P(EmpresaHostTest, TextsAreNeverCutAndWhereTakesWholeValues) {
   }
 }
 
+// The secondary-activity lookup keeps no change log: a change through it would write nothing, so
+// it is refused in the system's words and the table stays as it was.
+TEST_P(EmpresaHostTest, ALookupWithoutChangeLogRefusesChanges) {
+  ExecutarSQLDireto("INSERT INTO PESSOAATIVIDADESECUNDARIA (CODIGOPESSOA, CODIGOATIVFEDERAL) VALUES (1, '4721-1/02')");
+  const std::string msg =
+      "O módulo TnVevDCPessoaAtividadeSecundaria não grava alterações no banco de dados: nada foi gravado.";
+  for (const std::vector<std::string>& op : std::vector<std::vector<std::string>>{
+           {"--insert", "CODIGOPESSOA=2", "CODIGOATIVFEDERAL=4930-2/02"},
+           {"--delete", "1;4721-1/02"},
+           {"--edit", "1;4721-1/02", "CODIGOATIVFEDERAL=4930-2/02"}}) {
+    SCOPED_TRACE(op[0]);
+    std::vector<std::string> args = {"--json", "open", "TnVevDCPessoaAtividadeSecundaria"};
+    args.insert(args.end(), op.begin(), op.end());
+    TSaidaHost s = Host(args);
+    EXPECT_EQ(s.Rc, 1);
+    EXPECT_EQ(s.Err, msg + "\n");
+    EXPECT_EQ(json::parse(s.Out)["error"]["message"], msg);
+    EXPECT_EQ(PegarQtdRegistro("PESSOAATIVIDADESECUNDARIA", "CODIGOPESSOA", "1 = 1"), 1);
+    EXPECT_TRUE(PegarTemRegistro("PESSOAATIVIDADESECUNDARIA", "CODIGOPESSOA", "CODIGOATIVFEDERAL = '4721-1/02'"));
+  }
+  // Reading it is what it is for.
+  TSaidaHost s = Host({"--json", "open", "TnVevDCPessoaAtividadeSecundaria"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(json::parse(s.Out)["rows"].size(), 1u);
+}
+
 SUITE_DB_ENGINES(EmpresaHostTest);
 
 }  // namespace
