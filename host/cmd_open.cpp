@@ -114,8 +114,18 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
   return sql;
 }
 
+// A blob fetched on demand and not read yet (the rows are listed through a cursor that does not
+// fetch): its value is unknown, which is not Null.
+constexpr const char* kBlobNaoLido = "<blob não lido>";
+
+bool BlobNaoLido(const fw::TnField& AField) {
+  const fw::TnClientDataSet* ds = AField.DataSet();
+  return AField.IsBlob() && ds && !ds->Provider() && ds->BlobsPending(ds->GetBookmark());
+}
+
 // Values keep their types: numbers, exact decimals as strings ("1234.50"), ISO dates, Null as null.
 json ValorJson(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   const fw::Variant& v = AField.Value();
   switch (v.Kind()) {
     case fw::TVarKind::Null: return nullptr;
@@ -131,6 +141,7 @@ json ValorJson(const fw::TnField& AField) {
 }
 
 std::string ValorTexto(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   if (AField.IsNull()) return "";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();

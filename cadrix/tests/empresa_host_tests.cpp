@@ -212,6 +212,27 @@ TEST_P(EmpresaHostTest, ALookupWithoutChangeLogRefusesChanges) {
   EXPECT_EQ(json::parse(s.Out)["rows"].size(), 1u);
 }
 
+// A logo is never shown as Null when one is stored: the record shown has it, and a row whose logo was
+// not fetched (Firebird fetches it on demand) says so.
+TEST_P(EmpresaHostTest, ALogoNotFetchedIsShownAsNotFetched) {
+  ExecutarSQLDireto("UPDATE EMPRESA SET LOGOTIPOEMPRESA = :L WHERE CODIGOEMPRESA IN (2, 3)", {Variant(Blob{"logo"})});
+  TSaidaHost s = Host({"--var", "gCodigoEmpresa=2", "--json", "open", "TnVevDMEmpresa"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json j = json::parse(s.Out);
+  EXPECT_EQ(j["record"]["LOGOTIPOEMPRESA"], "<blob 4 bytes>");
+  ASSERT_EQ(j["rows"].size(), 3u);
+  const json naoLido = "<blob não lido>";
+  EXPECT_EQ(j["rows"][0]["LOGOTIPOEMPRESA"], EhFirebird() ? naoLido : json(nullptr));
+  EXPECT_EQ(j["rows"][1]["LOGOTIPOEMPRESA"], "<blob 4 bytes>");
+  EXPECT_EQ(j["rows"][2]["LOGOTIPOEMPRESA"], EhFirebird() ? naoLido : json("<blob 4 bytes>"));
+  s = Host({"--var", "gCodigoEmpresa=2", "open", "TnVevDMEmpresa"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_NE(s.Out.find("  3 | Comercial Agropecuária Vale Verde Eireli | " +
+                       std::string(EhFirebird() ? "<blob não lido>" : "<blob 4 bytes>")),
+            std::string::npos)
+      << s.Out;
+}
+
 SUITE_DB_ENGINES(EmpresaHostTest);
 
 }  // namespace
