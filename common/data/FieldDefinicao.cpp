@@ -196,6 +196,13 @@ void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_v
   }
 }
 
+void TnPropriedadesCampo::AplicarEm(TnFieldDefinicao& ADefinicao) const {
+#define FW_PROP_APPLY(T, N, D) \
+  if (N) ADefinicao.N = *N;
+  FW_DEFINICAO_PROPS(FW_PROP_APPLY)
+#undef FW_PROP_APPLY
+}
+
 void SetDicionarioHook(TnDicionarioHook AHook) {
   std::lock_guard lock(HookMutex());
   Hook() = std::move(AHook);

@@ -3,7 +3,9 @@
 // record checks read. Each property remembers whether it was set, so that dressing from a dictionary
 // entry copies only what the entry sets.
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +87,9 @@ class TnNomesValores {
   void Add(std::string ACaption, std::string AValue) { FRows.emplace_back(std::move(ACaption), std::move(AValue)); }
   const std::string& Caption(int AIndex) const { return FRows.at(AIndex).first; }
   const std::string& Valor(int AIndex) const { return FRows.at(AIndex).second; }
+  TnNomesValores() = default;
+  // Caption and value of each row: {{"Sim", "1"}, {"Não", "0"}}.
+  TnNomesValores(std::initializer_list<std::pair<std::string, std::string>> ARows) : FRows(ARows) {}
   // Rows joined by CR LF, and the reverse (CR LF or LF).
   std::string Text() const;
   void SetText(std::string_view AText);
@@ -178,6 +183,20 @@ class TnFieldDefinicao {
 };
 
 using TnFieldDefinicaoPtr = std::shared_ptr<TnFieldDefinicao>;
+
+// The properties a form resource sets on a field, each of its own type, so that a misspelt name or a
+// value of the wrong kind does not compile:
+//   {.Dicionario = "CODIGOEMPRESA", .MaxLength = 5, .Required = true, .MinValue = 1,
+//    .TipoControle = TnTipoControle::ntcLinkEdit}
+// Designated initialisers follow the declaration order, that of the list above (FW_DEFINICAO_PROPS).
+struct TnPropriedadesCampo {
+#define FW_DECLARE_OPT(T, N, D) std::optional<T> N;
+  FW_DEFINICAO_PROPS(FW_DECLARE_OPT)
+#undef FW_DECLARE_OPT
+
+  // Sets on ADefinicao every property given here.
+  void AplicarEm(TnFieldDefinicao& ADefinicao) const;
+};
 
 // The dictionary's dressing service. The dictionary library installs it at load and removes it at
 // unload; until then fields that name an entry keep their own properties.
