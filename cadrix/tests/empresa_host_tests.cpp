@@ -59,6 +59,8 @@ TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
   const json* l = AcaoDoMenu(menu, "actTnVevDCPessoaAtividadeSecundaria");
   ASSERT_NE(l, nullptr);
   EXPECT_EQ((*l)["Category"], "01 Cadastros\\60 -Fornecedores e Clientes");
+  EXPECT_EQ((*l)["Caption"], "Manutenção de Atividades Federais Secundárias");
+  EXPECT_EQ((*l)["MenuIndex"], 0);
   EXPECT_EQ((*l)["CriarMenu"], false);
   EXPECT_EQ((*l)["CriarHTTP"], false);
   EXPECT_EQ((*l)["ControlaDireito"], false);
@@ -141,6 +143,36 @@ TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   TSaidaHost s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=Marcenaria Ipê Amarelo Ltda"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), "Marcenaria Ipê Amarelo Ltda");
+}
+
+// The company form's secondary actions as the form shows them on each host: caption, shortcut, the
+// host's image, and the module each one opens.
+TEST_P(EmpresaHostTest, SecondaryActionsAsTheFormShowsThem) {
+  struct Caso {
+    const char* Host;
+    int Cfg, Lote, Kv;
+  };
+  for (const Caso& c : {Caso{"desktop", 404, 400, 369}, Caso{"http", 424, 422, 423}}) {
+    SCOPED_TRACE(c.Host);
+    TSaidaHost s = Host({"--host", c.Host, "--json", "open", "TnVevDMEmpresa"});
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    json j = json::parse(s.Out);
+    json acoes = json::object();
+    for (const auto& a : j["form"]["actions"]) acoes[a["name"].get<std::string>()] = a;
+    auto esperado = [](const char* ANome, const char* ACaption, const char* AAtalho, int AImagem, const char* AClasse,
+                       const char* AAlvo) {
+      return json{{"name", ANome},     {"caption", ACaption}, {"shortCut", AAtalho}, {"imageIndex", AImagem},
+                  {"visible", true},   {"enabled", true},     {"class", AClasse},    {"target", AAlvo}};
+    };
+    EXPECT_EQ(acoes["nActAbrirCfgInteligente"],
+              esperado("nActAbrirCfgInteligente", "Configurador Inteligente", "Ctrl+F9", c.Cfg, "TnActAbrirCadastro",
+                       "TnVevDMConfiguradorInteligenteOutrasEmpresas"));
+    EXPECT_EQ(acoes["nActCadastrarEstabelecimentosEmLote"],
+              esperado("nActCadastrarEstabelecimentosEmLote", "Cadastro de Estab. em Lote", "Ctrl+F8", c.Lote,
+                       "TnActAbrirProcesso", "TnVevDPCadastrarEstabEmLoteNorvalt"));
+    EXPECT_EQ(acoes["nActEnviaDadosKV"], esperado("nActEnviaDadosKV", "Integrar Brevant Negócio", "", c.Kv,
+                                                  "TnActAbrirProcesso", "TnVevDPEnviarPessoaKV"));
+  }
 }
 
 // Texts are never cut: a name past the field's size is refused at the field and writes nothing, and a
