@@ -66,9 +66,15 @@ void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
     if (!erro.empty()) r["erro"] = erro;
     r["transacao"] = transacao;
     json perguntas = json::array();
-    for (const auto& q : ctx.Respondedor().Perguntas)
-      perguntas.push_back({{"texto", q.Texto}, {"tipo", q.Tipo}, {"botoes", q.Botoes},
-                           {"resposta", q.Resposta >= 0 ? q.Botoes[q.Resposta] : ""}});
+    for (const auto& q : ctx.Respondedor().Perguntas) {
+      json item{{"texto", q.Texto}, {"tipo", q.Tipo}, {"botoes", q.Botoes},
+                {"resposta", q.Resposta >= 0 ? q.Botoes[q.Resposta] : ""}, {"caixa", fw::NomeTipoCaixa(q.Caixa)}};
+      if (q.EhCaixa()) {
+        item["titulo"] = q.Titulo;
+        item["valor"] = q.Valor;
+      }
+      perguntas.push_back(std::move(item));
+    }
     r["perguntas"] = std::move(perguntas);
     json msgs = json::array();
     for (const auto& m : lista) msgs.push_back({{"tipo", m.Tipo}, {"texto", m.Texto}});
@@ -83,7 +89,11 @@ void Run(const HostOptions& AOptions, const RunArgs& AArgs) {
   } else {
     if (AArgs.Form) std::cout << form->ComoTexto();
     for (const auto& q : ctx.Respondedor().Perguntas)
-      std::cout << "Pergunta: " << q.Texto << " -> " << (q.Resposta >= 0 ? q.Botoes[q.Resposta] : "") << "\n";
+      std::cout << (q.EhCaixa() ? "Caixa: " : "Pergunta: ") << q.Texto << " -> "
+                << (q.EhCaixa() && q.Resposta == 0 && q.Caixa != fw::ncxFormulario ? q.Valor
+                    : q.Resposta >= 0                                            ? q.Botoes[q.Resposta]
+                                                                                  : "")
+                << "\n";
     if (!lista.empty()) {
       std::cout << "Mensagens:\n";
       for (const auto& m : lista) std::cout << "  [" << fw::NomeTipoMensagem(m.Tipo) << "] " << m.Texto << "\n";

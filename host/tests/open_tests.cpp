@@ -104,6 +104,25 @@ TEST_P(SuiteHostOpenTest, RefusedRecordsPrintTheFieldAndWriteNothing) {
   EXPECT_NE(s.Err.find("Condição inválida em --where"), std::string::npos) << s.Err;
 }
 
+// sql runs a stored query by name, and any statement, with -p values typed as a user types them.
+TEST_P(SuiteHostOpenTest, SqlRunsStoredQueriesWithTypedValues) {
+  Saida s = Host({"sql", "INSERT INTO PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, "
+                  "DATAINICIAL, DATAFINAL) VALUES (:E, :P, 1, :C, :C, :F)", "-p", "1", "-p", "5", "-p", "01/03/2024",
+                  "-p", "2024-03-31"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  s = Host({"--json", "sql", "PeriodoCalculo03", "-p", "1", "-p", "5"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json r = json::parse(s.Out);
+  ASSERT_EQ(r.size(), 1u) << s.Out;
+  EXPECT_EQ(r[0]["DATAINICIALFOLHA"], "2024-03-01");
+  EXPECT_EQ(r[0]["DATAFINALFOLHA"], "2024-03-31");
+  s = Host({"sql", "periodocalculo03", "-p", "1", "-p", "6"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_NE(s.Out.find("(0 registros)"), std::string::npos) << s.Out;
+  s = Host({"sql", "PeriodoCalculo03", "-p", "1"});
+  EXPECT_NE(s.Rc, 0);
+}
+
 SUITE_DB_ENGINES(SuiteHostOpenTest);
 
 }  // namespace
