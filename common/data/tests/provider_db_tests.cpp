@@ -384,8 +384,8 @@ TEST_P(ProviderTest, ABlobChangedByAnotherUserIsRefusedToo) {
 }
 
 // A record inserted here holds what the table stored for the columns it left out (their defaults), so
-// that editing it later in the same session finds its row.
-TEST_P(ProviderTest, AnInsertedRecordHoldsTheTablesDefaults) {
+// that editing it later in the same session finds its row; old values of every kind find theirs.
+TEST_P(ProviderTest, InsertedDefaultsAndOldValuesOfEveryKindFindTheirRow) {
   ExecutarSQLDireto("CREATE TABLE CFGLIVRO (CODIGO INTEGER NOT NULL PRIMARY KEY, TIPO SMALLINT DEFAULT 1 NOT NULL, "
                     "DESCR VARCHAR(10) DEFAULT 'livro', OBS VARCHAR(10))");
   TnDataSetProvider p("Select t_t.CODIGO,t_t.TIPO,t_t.DESCR,t_t.OBS from CFGLIVRO t_t ORDER BY 1");
@@ -414,6 +414,25 @@ TEST_P(ProviderTest, AnInsertedRecordHoldsTheTablesDefaults) {
   ds.Delete();
   EXPECT_EQ(ds.ApplyUpdates(0), 0);
   EXPECT_EQ(Db("SELECT CODIGO, TIPO, DESCR, OBS FROM CFGLIVRO ORDER BY 1"), "1,2,razão,x");
+
+  // Old values of every kind find their row again: fixed-length text, fractions of a second, decimals.
+  ExecutarSQLDireto("CREATE TABLE TIPOS (CODIGO INTEGER NOT NULL PRIMARY KEY, UF CHAR(2), MOMENTO TIMESTAMP, "
+                    "VALOR NUMERIC(15,4), TAXA DOUBLE PRECISION, DIA DATE)");
+  ExecutarSQLDireto("INSERT INTO TIPOS VALUES (1, 'S', TIMESTAMP '2024-05-06 07:08:09.1234', 1.2345, 0.1, DATE '2024-02-29')");
+  ExecutarSQLDireto("INSERT INTO TIPOS VALUES (2, 'S', TIMESTAMP '2024-05-06 07:08:09.5', -0.0001, 1e-7, DATE '2024-03-01')");
+  TnDataSetProvider pt("Select t_t.CODIGO,t_t.UF,t_t.MOMENTO,t_t.VALOR,t_t.TAXA,t_t.DIA from TIPOS t_t ORDER BY 1");
+  TnClientDataSet dt("tipos");
+  dt.SetProvider(&pt);
+  dt.Open();
+  dt.Edit();
+  for (const char* c : {"UF", "MOMENTO", "VALOR", "TAXA", "DIA"}) dt.FieldByName(c).Clear();
+  dt.Post();
+  dt.Next();
+  dt.Delete();
+  std::string erro;
+  pt.OnReconcileError = [&](TnClientDataSet&, const TnChangeRecord&, const std::string& m, TnReconcileAction&) { erro = m; };
+  EXPECT_EQ(dt.ApplyUpdates(0), 0) << erro;
+  EXPECT_EQ(Db("SELECT CODIGO FROM TIPOS WHERE UF IS NULL AND MOMENTO IS NULL AND VALOR IS NULL AND TAXA IS NULL"), "1");
 }
 
 TEST_P(ProviderTest, QueriesIntoClientDataSets) {
