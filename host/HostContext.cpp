@@ -71,7 +71,12 @@ class ProgressoTerminal : public fw::TnObservadorProgresso {
 
 int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
   int indice = -1;
-  if (FProxima < FRespostas.size()) {
+  // A box with one button has one answer: it takes the next --answer only when that names its button.
+  bool caixa = APergunta.Botoes.size() == 1;
+  if (caixa && (FProxima >= FRespostas.size() || fw::IndiceBotao(APergunta.Botoes, FRespostas[FProxima]) != 0)) {
+    if (!fw::EhWebOrHttp() && isatty(STDIN_FILENO)) std::cerr << APergunta.Texto << "\n";
+    indice = 0;
+  } else if (FProxima < FRespostas.size()) {
     const std::string& resposta = FRespostas[FProxima++];
     indice = fw::IndiceBotao(APergunta.Botoes, resposta);
     if (indice < 0)

@@ -15,7 +15,8 @@
 
 namespace host {
 
-// Answers from --answer in order; then on the terminal when stdin is one; else a clear error.
+// Answers from --answer in order; then on the terminal when stdin is one; else a clear error. A
+// message box with a single button (nShowMessage) is answered by it, and is shown on the terminal.
 // A box (folder, file, list, text) takes the next --answer as its value; "Cancelar" cancels it.
 // The web front-end and the HTTP host answer the default button and cancel every box.
 class TerminalResponder : public fw::TnRespondedor {

@@ -55,7 +55,8 @@ TEST_P(SuiteHostOpenTest, ListsAndChangesBranchesThroughTheModule) {
   EXPECT_TRUE(j["form"]["actions"].is_array());
   ASSERT_EQ(j["fields"].size(), 5u);
   EXPECT_EQ(j["fields"][1], json({{"name", "CODIGOESTAB"}, {"class", "TnSmallIntField"}, {"label", "Estabelecimento"},
-                                  {"size", 0}, {"required", true}, {"visible", true}, {"readOnly", false}}));
+                                  {"size", 0}, {"required", true}, {"visible", true}, {"readOnly", false},
+                                  {"enabled", true}, {"editMask", ""}, {"values", json::array()}}));
   ASSERT_EQ(j["rows"].size(), 1u);  // only the rows of the condition
   EXPECT_EQ(j["rows"][0]["NOMEESTAB"], "Filial Sul");
   EXPECT_EQ(j["record"]["CODIGOESTAB"], 2);
@@ -107,7 +108,7 @@ TEST_P(SuiteHostOpenTest, RefusedRecordsPrintTheFieldAndWriteNothing) {
 // sql runs a stored query by name, and any statement, with -p values typed as a user types them.
 TEST_P(SuiteHostOpenTest, SqlRunsStoredQueriesWithTypedValues) {
   Saida s = Host({"sql", "INSERT INTO PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, "
-                  "DATAINICIAL, DATAFINAL) VALUES (:E, :P, 1, :C, :C, :F)", "-p", "1", "-p", "5", "-p", "01/03/2024",
+                  "DATAINICIALFOLHA, DATAFINALFOLHA) VALUES (:E, :P, 1, :C, :C, :F)", "-p", "1", "-p", "5", "-p", "01/03/2024",
                   "-p", "2024-03-31"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   s = Host({"--json", "sql", "PeriodoCalculo03", "-p", "1", "-p", "5"});

@@ -23,8 +23,8 @@ class DataServicesTest : public test::TDbTest {
   void Periodo(int AEmpresa, int ACodigo, int ATipo, const char* ACompet) {
     std::string iso = ACompet;
     TDateTime compet = EncodeDate(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)), std::stoi(iso.substr(8, 2)));
-    ExecutarSQLDireto("INSERT INTO PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, DATAINICIAL, "
-                      "DATAFINAL) VALUES (:E, :P, :T, :C, :C, :C)",
+    ExecutarSQLDireto("INSERT INTO PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, DATAINICIALFOLHA, "
+                      "DATAFINALFOLHA) VALUES (:E, :P, :T, :C, :C, :C)",
                       {AEmpresa, ACodigo, ATipo, Variant::DateValue(compet)});
   }
   std::vector<int> Codigos(TnSQLDataSet& ADataSet, const char* AField) {
