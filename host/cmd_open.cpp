@@ -7,6 +7,7 @@
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/ModuleManager.h"
@@ -201,10 +202,15 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
     r["kind"] = tipo;
     r["form"] = FormJson(AForm);
     json fields = json::array();
-    for (const auto& f : ds.FieldList())
-      fields.push_back({{"name", f->FieldName()}, {"class", f->ClassName()}, {"label", f->DisplayLabel()},
-                        {"size", f->Size()}, {"required", f->Required()}, {"visible", f->Visible()},
-                        {"readOnly", f->ReadOnly()}});
+    for (const auto& f : ds.FieldList()) {
+      // The state on the current record, expressions evaluated.
+      fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+      json x{{"name", f->FieldName()}, {"class", f->ClassName()}, {"label", f->DisplayLabel()},
+             {"size", f->Size()},      {"required", estado.Required}, {"visible", estado.Visible},
+             {"readOnly", f->ReadOnly()}, {"enabled", estado.Enabled}};
+      if (!estado.Erro.empty()) x["expressionError"] = estado.Erro;
+      fields.push_back(std::move(x));
+    }
     r["fields"] = std::move(fields);
     json atual = nullptr;
     if (!ds.IsEmpty()) {
@@ -232,8 +238,10 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
     if (f->Size()) std::cout << " tamanho " << f->Size();
-    if (f->Required()) std::cout << " [obrigatório]";
-    if (!f->Visible()) std::cout << " [oculto]";
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    if (estado.Required) std::cout << " [obrigatório]";
+    if (!estado.Visible) std::cout << " [oculto]";
+    if (!estado.Enabled) std::cout << " [desabilitado]";
     if (f->ReadOnly()) std::cout << " [somente leitura]";
     std::cout << "\n";
   }
