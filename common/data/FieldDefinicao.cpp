@@ -84,7 +84,20 @@ std::string TnExpressoes::Text() const {
 void TnExpressoes::SetText(std::string_view AText) {
   TnExpressoes r;
   while (!AText.empty()) {
-    size_t nl = AText.find_first_of("\n|");
+    // A "|" inside a quoted text belongs to the expression.
+    size_t nl = std::string_view::npos;
+    char aspa = 0;
+    for (size_t i = 0; i < AText.size() && nl == std::string_view::npos; ++i) {
+      char c = AText[i];
+      if (aspa) {
+        if (c == aspa) aspa = 0;
+      } else if (c == '\'' || c == '"') {
+        aspa = c;
+      } else if (c == '|') {
+        nl = i;
+      }
+      if (c == '\n') nl = i;
+    }
     std::string line = Trim(AText.substr(0, nl));
     if (!line.empty()) {
       size_t eq = line.find('=');

@@ -47,6 +47,15 @@ const TFuncao* ProcurarFuncao(std::string_view ANome) {
 
 std::string Aspas(std::string_view A) { return "\"" + std::string(A) + "\""; }
 
+// The expression as messages quote it: a long text is cut (on a character boundary).
+std::string Citar(std::string_view A) {
+  constexpr size_t kMax = 160;
+  if (A.size() <= kMax) return Aspas(A);
+  size_t n = kMax;
+  while (n > 0 && (static_cast<unsigned char>(A[n]) & 0xC0) == 0x80) --n;
+  return "\"" + std::string(A.substr(0, n)) + "...\"";
+}
+
 enum class TTok { Fim, Nome, Numero, Texto, AbreParen, FechaParen, AbreColchete, FechaColchete, Separador };
 
 struct TToken {
@@ -82,7 +91,7 @@ class TParser {
     for (size_t i = 0; i < APos && i < FTexto.size(); ++i)
       if ((static_cast<unsigned char>(FTexto[i]) & 0xC0) != 0x80) ++pos;
     throw EnExpressao(std::string(FTexto),
-                      "Expressão " + Aspas(FTexto) + " inválida na posição " + std::to_string(pos) + ": " + AMotivo + ".",
+                      "Expressão " + Citar(FTexto) + " inválida na posição " + std::to_string(pos) + ": " + AMotivo + ".",
                       pos);
   }
 
@@ -196,6 +205,14 @@ class TParser {
 
   std::unique_ptr<No> Termo() {
     const TToken& t = Atual();
+    // Parsing and evaluation recurse: a bound keeps hostile text from exhausting the stack.
+    struct TNivel {
+      int& N;
+      explicit TNivel(int& A) : N(++A) {}
+      ~TNivel() { --N; }
+    } nivel(FProfundidade);
+    if (FProfundidade > kMaxProfundidade)
+      Falhar(t.Pos, "aninhamento acima de " + std::to_string(kMaxProfundidade) + " níveis");
     auto n = std::make_unique<No>();
     switch (t.Tipo) {
       case TTok::Fim: Falhar(t.Pos, "a expressão terminou antes do esperado");
@@ -294,9 +311,11 @@ class TParser {
     return n;
   }
 
+  static constexpr int kMaxProfundidade = 200;
   std::string_view FTexto;
   std::vector<TToken> FTokens;
   size_t FPos = 0;
+  int FProfundidade = 0;
 
  public:
   // "yyyy-mm-dd[ hh:mm[:ss]]" or "dd/mm/yyyy".
@@ -365,7 +384,7 @@ class TAvaliador {
   TAvaliador(const std::string& ATexto, const TnContextoExpressao& AContexto) : FTexto(ATexto), FContexto(AContexto) {}
 
   [[noreturn]] void Falhar(const std::string& AMotivo) const {
-    throw EnExpressao(FTexto, "Expressão " + Aspas(FTexto) + ": " + AMotivo + ".");
+    throw EnExpressao(FTexto, "Expressão " + Citar(FTexto) + ": " + AMotivo + ".");
   }
 
   bool Logico(const No& ANo) {
@@ -534,7 +553,7 @@ bool ValorLogicoExpressao(const Variant& AValor, std::string_view ATexto) {
   bool r = false;
   if (!TentarLogico(AValor, r))
     throw EnExpressao(std::string(ATexto),
-                      "Expressão " + Aspas(ATexto) + ": " + ValorTexto(AValor) + " não é um valor lógico.");
+                      "Expressão " + Citar(ATexto) + ": " + ValorTexto(AValor) + " não é um valor lógico.");
   return r;
 }
 

@@ -55,7 +55,8 @@ TEST_P(SuiteHostOpenTest, ListsAndChangesBranchesThroughTheModule) {
   EXPECT_TRUE(j["form"]["actions"].is_array());
   ASSERT_EQ(j["fields"].size(), 5u);
   EXPECT_EQ(j["fields"][1], json({{"name", "CODIGOESTAB"}, {"class", "TnSmallIntField"}, {"label", "Estabelecimento"},
-                                  {"size", 0}, {"required", true}, {"visible", true}, {"readOnly", false}}));
+                                  {"size", 0}, {"required", true}, {"visible", true}, {"readOnly", false},
+                                  {"enabled", true}}));
   ASSERT_EQ(j["rows"].size(), 1u);  // only the rows of the condition
   EXPECT_EQ(j["rows"][0]["NOMEESTAB"], "Filial Sul");
   EXPECT_EQ(j["record"]["CODIGOESTAB"], 2);

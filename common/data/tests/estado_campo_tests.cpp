@@ -141,6 +141,10 @@ TEST(Expressoes, DeclaredAsDefinitionPropertiesAndDressed) {
   EXPECT_EQ(d.Expressoes().Visible, "NOT(B)");
   EXPECT_EQ(d.Expressoes().Value, "'x'");
   EXPECT_EQ(d.Expressoes().Text(), "Enabled=IGUAL(A;1)\r\nVisible=NOT(B)\r\nValue='x'\r\n");
+  d.SetPropriedade("Expressoes", "Enabled=IN(A, 'x|y', \"|\")|Value=1");
+  EXPECT_EQ(d.Expressoes().Enabled, "IN(A, 'x|y', \"|\")") << "a quoted bar is the expression's";
+  EXPECT_EQ(d.Expressoes().Value, "1");
+  EXPECT_TRUE(d.Expressoes().Visible.empty()) << "a new text replaces the rows";
   EXPECT_THROW(d.SetPropriedade("Expressoes", "Habilitado=1"), EUsageError);
   EXPECT_THROW(d.SetPropriedade("Expressoes", "IGUAL(A, 1)"), EUsageError);
   d.SetPropriedade("ExpressaoRequired", "IGUAL(A, 2)");

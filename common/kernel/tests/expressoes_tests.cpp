@@ -144,6 +144,19 @@ TEST_F(Expressoes, TextThatDoesNotParseNamesTheExpressionAndThePosition) {
       {"IGUAL([STATUS, 1)", 17, "falta \"]\""},
       {"IGUAL(STATUS, 99999999999999999999)", 15, "número fora da faixa"},
   };
+  std::string fundo;
+  for (int i = 0; i < 100000; ++i) fundo += "NOT(";
+  try {
+    TnExpressao::Compilar(fundo);
+    ADD_FAILURE();
+  } catch (const EnExpressao& e) {
+    EXPECT_EQ(e.Posicao(), 801) << "the 201st level";
+    EXPECT_NE(std::string(e.what()).find("aninhamento acima de 200 níveis"), std::string::npos);
+    EXPECT_LT(std::string(e.what()).size(), 300u) << "a long text is cut in the message";
+  }
+  std::string raso = "TRUE";
+  for (int i = 0; i < 199; ++i) raso = "NOT(" + raso + ")";
+  EXPECT_FALSE(Logico(raso)) << "200 levels (199 negations) parse and evaluate";
   for (const auto& c : casos) {
     try {
       TnExpressao::Compilar(c.Texto);
