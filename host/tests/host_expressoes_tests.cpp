@@ -77,6 +77,11 @@ TEST_F(HostExpressoes, RequiredAndValueExpressionsOnInsert) {
   s = Host("--json sql \"SELECT COUNT(*) AS N FROM TESTEEXPR\"");
   EXPECT_EQ(json::parse(s.Out)[0]["N"], 2) << "nothing written";
 
+  s = Host("open TnTesteDMExpressoes --insert OBS=antes STATUS=1");
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_NE(s.Err.find("OBS: O campo \"OBS\" não está habilitado para edição."), std::string::npos)
+      << "typed while STATUS was still empty: " << s.Err;
+
   s = Host("open TnTesteDMExpressoes --insert STATUS=0");
   ASSERT_EQ(s.Rc, 0) << s.Err;
   s = Host("--var pContribPadrao=N open TnTesteDMExpressoes --insert STATUS=1 OBS=novo");
