@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 
 namespace host {
@@ -36,10 +37,14 @@ json CamposJson(const fw::TnClientDataSet& ADataSet) {
     json valores = json::array();
     const fw::TnNomesValores& nv = d.NomesValores;
     for (int i = 0; i < nv.Count(); ++i) valores.push_back({{"caption", nv.Caption(i)}, {"value", nv.Valor(i)}});
-    fields.push_back({{"name", f->FieldName()}, {"class", f->ClassName()}, {"label", f->DisplayLabel()},
-                      {"size", f->Size()}, {"required", f->Required()}, {"visible", f->Visible()},
-                      {"readOnly", f->ReadOnly()}, {"enabled", d.Enabled()}, {"editMask", d.EditMask()},
-                      {"values", std::move(valores)}});
+    // The state on the current record, expressions evaluated.
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    json x{{"name", f->FieldName()},   {"class", f->ClassName()},      {"label", f->DisplayLabel()},
+           {"size", f->Size()},        {"required", estado.Required}, {"visible", estado.Visible},
+           {"readOnly", f->ReadOnly()}, {"enabled", estado.Enabled},  {"editMask", d.EditMask()},
+           {"values", std::move(valores)}};
+    if (!estado.Erro.empty()) x["expressionError"] = estado.Erro;
+    fields.push_back(std::move(x));
   }
   return fields;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/core/Exceptions.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 #include "common/db/nDMConexao.h"
 #include "common/dmcadastro/Cadastro.h"
@@ -151,7 +152,8 @@ void DefinirParametros(fw::TnDMPowerParam& AProcesso, const std::vector<std::str
 // ---- typing ----
 
 void DigitarCampo(fw::TnField& AField, const std::string& AValor) {
-  if (!AField.Definicao().Enabled())
+  // Its enabled expression too, on the record as typed so far.
+  if (!fw::EstadoCampo(AField).Enabled)
     throw fw::EnField(AField.FieldName(), "O campo \"" + AField.DisplayLabel() + "\" não está habilitado para edição.");
   try {
     if (AField.OnEnter) AField.OnEnter(AField);

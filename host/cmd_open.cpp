@@ -8,6 +8,7 @@
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/Chamadas.h"
@@ -200,8 +201,10 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
     if (f->Size()) std::cout << " tamanho " << f->Size();
-    if (f->Required()) std::cout << " [obrigatório]";
-    if (!f->Visible()) std::cout << " [oculto]";
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    if (estado.Required) std::cout << " [obrigatório]";
+    if (!estado.Visible) std::cout << " [oculto]";
+    if (!estado.Enabled) std::cout << " [desabilitado]";
     if (f->ReadOnly()) std::cout << " [somente leitura]";
     std::cout << "\n";
   }

@@ -8,6 +8,7 @@
 #include "common/core/Exceptions.h"
 #include "common/core/Finally.h"
 #include "common/data/DataStore.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/Expression.h"
 #include "common/text/Utf8.h"
 
@@ -718,6 +719,11 @@ void TnClientDataSet::Append() {
   FEditId = 0;
   FState = TnDataSetState::dsInsert;
   FModified = false;
+  // Value expressions see the defaults and the master's key.
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    Variant v;
+    if (!FFields[i]->Definicao().Expressoes().Value.empty() && ValorExpressaoCampo(*FFields[i], v)) FBuffer[i] = std::move(v);
+  }
   try {
     if (OnNewRecord) OnNewRecord(*this);
   } catch (...) {
@@ -788,7 +794,7 @@ void TnClientDataSet::CheckRecord() {
     const TnFieldDefinicao& d = f.Definicao();
     const Variant& v = FBuffer[i];
     if (v.IsNull()) {
-      if (d.Required) throw EnField(f.FieldName(), "O campo \"" + f.DisplayLabel() + "\" deve ser informado");
+      if (CampoRequerido(f)) throw EnField(f.FieldName(), "O campo \"" + f.DisplayLabel() + "\" deve ser informado");
       continue;
     }
     ChecarTamanho(f, v);

@@ -99,6 +99,20 @@ class TnNomesValores {
   std::vector<std::pair<std::string, std::string>> FRows;
 };
 
+// The expressions of a field (the framework's language, common/kernel/Expressoes.h): enabled,
+// visible and, for a new record, its value. Declared as rows "Enabled=...", "Visible=...",
+// "Value=..." separated by line breaks or "|".
+struct TnExpressoes {
+  std::string Enabled;
+  std::string Visible;
+  std::string Value;
+  bool Empty() const { return Enabled.empty() && Visible.empty() && Value.empty(); }
+  // Rows joined by CR LF, and the reverse; an unknown row name raises EUsageError.
+  std::string Text() const;
+  void SetText(std::string_view AText);
+  friend bool operator==(const TnExpressoes&, const TnExpressoes&) = default;
+};
+
 // The property list, once: type, name, default.
 #define FW_DEFINICAO_PROPS(X)                                      \
   X(std::string, Dicionario, "")                                   \
@@ -123,9 +137,6 @@ class TnNomesValores {
   X(std::string, CustomConstraint, "")                             \
   X(std::string, ConstraintErrorMessage, "")                       \
   X(std::string, DefaultExpression, "")                            \
-  X(std::string, ExpressaoHabilitar, "")                           \
-  X(std::string, ExpressaoVisivel, "")                             \
-  X(std::string, ExpressaoValor, "")                               \
   X(TnTipoControle, TipoControle, TnTipoControle::ntcNenhum)       \
   X(TnNomesValores, NomesValores, TnNomesValores())                \
   X(TnTipoData, TipoData, TnTipoData::ntdNenhum)                   \
@@ -151,7 +162,8 @@ class TnNomesValores {
   X(TnAlignment, GridHeaderAlignment, TnAlignment::taLeftJustify)  \
   X(std::string, Styles, "")                                       \
   X(std::string, Badges, "")                                       \
-  X(std::string, Expressoes, "")                                   \
+  X(TnExpressoes, Expressoes, TnExpressoes())                      \
+  X(std::string, ExpressaoRequired, "")                            \
   X(int, Tag, 0)
 
 class TnFieldDefinicao {
