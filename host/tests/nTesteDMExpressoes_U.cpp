@@ -19,13 +19,14 @@ class TnTesteDMExpressoes : public TnDMClientDataSet {
         f.Caption = "Expressões de Teste";
         f.Ordem = "CODIGO";
         f.Campos = {
-            {"TnIntegerField", "CODIGO", 0, 0, pfDefault, {{"Required", "True"}, {"AutoIncrementar", "True"}}},
-            {"TnSmallIntField", "STATUS", 0, 0, pfDefault, {{"Required", "True"}}},
+            {"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Required = true, .AutoIncrementar = true}},
+            {"TnSmallIntField", "STATUS", 0, 0, pfDefault, {.Required = true}},
             {"TnStringField", "OBS", 40, 0, pfDefault,
-             {{"Expressoes", "Enabled=condIGUAL(STATUS;1)"}, {"ExpressaoRequired", "IGUAL([STATUS], 1)"}}},
+             {.Expressoes = TnExpressoes{.Enabled = "condIGUAL(STATUS;1)"}, .ExpressaoRequired = "IGUAL([STATUS], 1)"}},
             {"TnStringField", "CONTRIB", 1, 0, pfDefault,
-             {{"Expressoes", "Visible=IGUAL(PMOSTRARCONTRIB, 'S')|Value=EXTERNO('TESTEPADRAOCONTRIB', [STATUS])"}}},
-            {"TnStringField", "NOTA", 20, 0, pfDefault, {{"Expressoes", "Enabled=IGUAL(STATUS, "}}},
+             {.Expressoes = TnExpressoes{.Visible = "IGUAL(PMOSTRARCONTRIB, 'S')",
+                                         .Value = "EXTERNO('TESTEPADRAOCONTRIB', [STATUS])"}}},
+            {"TnStringField", "NOTA", 20, 0, pfDefault, {.Expressoes = TnExpressoes{.Enabled = "IGUAL(STATUS, "}}},
         };
         return f;
       }();
