@@ -11,11 +11,10 @@ class TnTesteDMSomenteLista : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.VALOR from TESTECAD t_t ORDER BY t_t.CODIGO",
-          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {{"Required", "True"}, {"Enabled", "False"}}},
-                     {"TnStringField", "NOME", 40, 0, pfDefault,
-                      {{"Required", "True"}, {"DisplayLabel", "Nome"}, {"DisplayWidth", "240"}}},
+          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Required = true, .Enabled = false}},
+                     {"TnStringField", "NOME", 40, 0, pfDefault, {.DisplayLabel = "Nome", .DisplayWidth = 240, .Required = true}},
                      {"TnFMTBCDField", "VALOR", 2, 15, pfDefault,
-                      {{"DisplayFormat", "#,##0.00"}, {"Alignment", "taRightJustify"}, {"ReadOnly", "True"}}}},
+                      {.DisplayFormat = "#,##0.00", .Alignment = TnAlignment::taRightJustify, .ReadOnly = true}}},
           .TipoForm = ntfCadGrid,
           .Caption = "Somente Lista",
           .Ordem = "CODIGO"};

@@ -47,13 +47,13 @@ class TnTstDMMestre : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.SIGLA,t_t.SIGLA2 from TSTMESTRE t_t ORDER BY T_T.CODIGO",
-          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {{"Required", "True"}}},
-                     {"TnStringField", "NOME", 60, 0, pfDefault, {{"DisplayLabel", "Nome"}, {"DisplayWidth", "200"}}},
+          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Required = true}},
+                     {"TnStringField", "NOME", 60, 0, pfDefault, {.DisplayLabel = "Nome", .DisplayWidth = 200}},
                      {"TnStringField", "SIGLA", 2, 0, pfDefault,
-                      {{"DisplayLabel", "UF"}, {"LinkLookupDataSetNome", "TnTstDCUf"}, {"LinkLookupResultField", "NOMEUF"}}},
+                      {.DisplayLabel = "UF", .LinkLookupDataSetNome = "TnTstDCUf", .LinkLookupResultField = "NOMEUF"}},
                      // A lookup declared by its definition only (no result field: no lookup field is made).
                      {"TnStringField", "SIGLA2", 2, 0, pfDefault,
-                      {{"LinkLookupDataSetNome", "TnTstDCUf"}, {"LinkLookupKeyFields", "SIGLA"}}}},
+                      {.LinkLookupDataSetNome = "TnTstDCUf", .LinkLookupKeyFields = "SIGLA"}}},
           .TipoForm = ntfCadPage,
           .Caption = "Mestres",
           .Ordem = "CODIGO"};
@@ -87,13 +87,13 @@ class TnTstDMDetalhe : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.CODIGO,t_t.SEQ,t_t.TEXTO,t_t.VALOR from TSTDET t_t ORDER BY T_T.CODIGO,T_T.SEQ",
-          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {{"Required", "True"}, {"Enabled", "False"}}},
-                     {"TnIntegerField", "SEQ", 0, 0, pfDefault, {{"Required", "True"}, {"AutoIncrementar", "True"}}},
+          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Required = true, .Enabled = false}},
+                     {"TnIntegerField", "SEQ", 0, 0, pfDefault, {.Required = true, .AutoIncrementar = true}},
                      {"TnStringField", "TEXTO", 30, 0, pfDefault,
-                      {{"DisplayLabel", "Texto"}, {"DisplayWidth", "150"}, {"TipoControle", "ntcMemo"}}},
+                      {.DisplayLabel = "Texto", .DisplayWidth = 150, .TipoControle = TnTipoControle::ntcMemo}},
                      {"TnFMTBCDField", "VALOR", 2, 15, pfDefault,
-                      {{"DisplayLabel", "Valor"}, {"DisplayFormat", "#,##0.00"}, {"Alignment", "taRightJustify"},
-                       {"ReadOnly", "True"}}}},
+                      {.DisplayLabel = "Valor", .DisplayFormat = "#,##0.00", .Alignment = TnAlignment::taRightJustify,
+                       .ReadOnly = true}}},
           .TipoForm = ntfCadGrid,
           .Caption = "Detalhes do Mestre",
           .Ordem = "CODIGO;SEQ"};
