@@ -151,7 +151,9 @@ class TnDMClientDataSet : public TnDataModule {
   void HabilitaDesabilitaActions(const std::vector<TDataSetAction>& AActions, bool AEnabled);
   // By name ("actDataSetDelete"); a name that is no standard dataset action raises EUsageError.
   void HabilitaDesabilitaActions(std::initializer_list<std::string_view> ANomes, bool AEnabled);
-  bool DataSetActionHabilitada(TDataSetAction AAction) const { return !(FDataSetActionsDesabilitadas & (1 << AAction)); }
+  bool DataSetActionHabilitada(TDataSetAction AAction) const {
+    return AAction < actDataSetInsert || AAction > actDataSetPost || !(FDataSetActionsDesabilitadas & (1 << AAction));
+  }
 
   // Services.
   void nClientDataSetOpen();

@@ -74,15 +74,21 @@ std::vector<TnLinhaGridWeb> LinhasGridWeb(const TnDBGrid& AGrid) {
   }
   std::map<TnBookmark, const char*> alterados;
   for (const TnChangeRecord& c : delta) alterados[c.RecordId()] = situacao(c.UpdateKind());
-  auto cursor = ds->CloneCursor();
-  std::vector<TnField*> campos;
-  for (const TnColumn& col : AGrid.Columns()) campos.push_back(cursor->FindField(col.FieldName));
-  for (cursor->First(); !cursor->Eof(); cursor->Next()) {
+  // The rows as the grid shows them (index, filter, range and master link), with their stored values.
+  std::vector<int> colunas;
+  for (const TnColumn& col : AGrid.Columns()) {
+    TnField* f = ds->FindField(col.FieldName);
+    colunas.push_back(f && f->FieldKind() == TnFieldKind::fkData ? f->Index() : -1);
+  }
+  for (TnBookmark b : ds->VisibleRecords()) {
+    const std::vector<Variant>* valores = ds->StoredValues(b);
+    if (!valores) continue;
     TnLinhaGridWeb l;
-    auto it = alterados.find(cursor->GetBookmark());
+    auto it = alterados.find(b);
     if (it != alterados.end()) l.Situacao = it->second;
-    for (std::size_t i = 0; i < campos.size(); ++i)
-      if (campos[i]) l.Valores.emplace_back(AGrid.Columns()[i].FieldName, campos[i]->Value());
+    for (std::size_t i = 0; i < colunas.size(); ++i)
+      if (colunas[i] >= 0 && colunas[i] < static_cast<int>(valores->size()))
+        l.Valores.emplace_back(AGrid.Columns()[i].FieldName, (*valores)[colunas[i]]);
     r.push_back(std::move(l));
   }
   return r;

@@ -20,9 +20,10 @@ void LigarDBGrid(TnDBGrid& AGrid, TnClientDataSet* ADataSet);
 // lookup column does not sort); a second click on the same column keeps the order.
 void nDBGridTitleClick(TnDBGrid& AGrid, const TnColumn& AColumn);
 
-// What the web front-end sends to the grid's save action (AcaoSalvarWeb): every row in grid order
-// (negTodasLinhas), or only the changed ones in the order they were changed (negLinhasAlteradas),
-// deleted ones with their old values. Values are the grid columns' fields.
+// What the web front-end sends to the grid's save action (AcaoSalvarWeb): every row the grid shows, in
+// its order (negTodasLinhas), or only the changed ones in the order they were changed
+// (negLinhasAlteradas), deleted ones with their old values. Values are the grid columns' data fields
+// as posted (lookup columns are not sent).
 struct TnLinhaGridWeb {
   std::string Situacao;  // "inserido", "alterado", "excluido" or "" (unchanged)
   std::vector<std::pair<std::string, Variant>> Valores;

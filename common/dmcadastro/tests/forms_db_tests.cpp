@@ -288,6 +288,14 @@ TEST_P(FormsDbTest, RowsTheWebGridSends) {
   r.clear();
   for (const auto& l : LinhasGridWeb(g)) r.push_back(texto(l));
   EXPECT_EQ(r, (std::vector<std::string>{":2/um.dois", "alterado:1/dois.um!", "inserido:2/novo"}));
+  // In the grid's order and as filtered.
+  ds.SetIndexFieldNames("TEXTO");
+  ds.SetFilter("CODIGO = 2");
+  ds.SetFiltered(true);
+  r.clear();
+  for (const auto& l : LinhasGridWeb(g)) r.push_back(texto(l));
+  EXPECT_EQ(r, (std::vector<std::string>{"alterado:1/dois.um!", "inserido:2/novo"}));
+  ds.SetFiltered(false);
   ASSERT_EQ(m->ApplyUpdates(0), 0);
   g.EnvioWeb = negLinhasAlteradas;
   EXPECT_TRUE(LinhasGridWeb(g).empty());
