@@ -99,7 +99,6 @@ class TnToolButton : public TnControl {
   bool Click();
 };
 
-
 // A grid column: the field it shows and how. Columns keep the grid's display order.
 struct TnColumn {
   std::string FieldName;
