@@ -261,8 +261,8 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   bool useSavepoints = AMaxErrors != 0;
   auto exceeded = [&] { return AMaxErrors >= 0 && static_cast<int>(failed.size()) > AMaxErrors; };
 
-  con.StartTransaction(1, true, false);
-  try {
+  {
+    TTransacao transacao(con);
     for (TnChangeRecord& change : delta) {
       try {
         std::optional<TSavepoint> sp;
@@ -301,14 +301,11 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
       }
     }
     if (exceeded()) {
-      con.RollBack(1);
+      transacao.RollBack();
       applied.clear();
     } else {
-      con.Commit(1);
+      transacao.Commit();
     }
-  } catch (...) {
-    con.RollBack(1);
-    throw;
   }
 
   if (!applied.empty()) {

@@ -48,6 +48,7 @@ void TDbStatement::ClearParams() {
 }
 
 void TDbConnection::Tick(const std::string& ASql) {
+  if (!FRecusa.empty()) throw EDatabaseError(FRecusa, 0, "25P02", ASql);
   ++FStatementCount;
   if (FFailAt != 0 && FStatementCount == FFailAt) {
     FFailAt = 0;

@@ -75,9 +75,8 @@ void TnVevDPCadastrarEstabEmLoteNorvalt::Executar() {
   if (proximo + static_cast<int>(novos.size()) - 1 > 32767)
     throw EnParam("pInscrFederal", "Não há códigos de estabelecimento livres para " + std::to_string(novos.size()) + " filiais.");
 
-  auto& con = nDMConexao();
-  con.StartTransaction(1);
-  try {
+  {
+    TTransacao transacao;
     int codigo = proximo;
     for (const auto& cnpj : novos) {
       ExecutarSQLDireto("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL, DATAENCERATIV) "
@@ -86,10 +85,7 @@ void TnVevDPCadastrarEstabEmLoteNorvalt::Executar() {
                          Variant::DateValue(EncodeDate(2100, 12, 31))});
       ++codigo;
     }
-    con.Commit(1);
-  } catch (...) {
-    con.RollBack(1);
-    throw;
+    transacao.Commit();
   }
   MsgTree(ntMsgInformacao, std::to_string(novos.size()) + " estabelecimento(s) cadastrado(s) na empresa " +
                                std::to_string(empresa) + ".");
