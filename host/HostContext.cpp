@@ -209,7 +209,7 @@ void CarregarConfiguracao() {
 
 void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
-  AbrirConexaoHost(AOptions, true);
+  AbrirConexaoHost(AOptions);
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
 }
 

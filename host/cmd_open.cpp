@@ -131,10 +131,15 @@ void AtribuirCampos(fw::TnClientDataSet& ADataSet, const std::vector<std::string
     if (eq == std::string::npos || eq == 0) throw fw::Exception("Valor inválido: \"" + p + "\" (use CAMPO=VALOR).");
     fw::TnField& f = ADataSet.FieldByName(Aparar(p.substr(0, eq)));
     std::string valor = p.substr(eq + 1);
-    if (valor.empty())
-      f.Clear();
-    else
-      f.SetText(valor);
+    try {
+      if (valor.empty())
+        f.Clear();
+      else
+        f.SetText(valor);
+    } catch (const fw::EConvertError& e) {
+      // A value that does not fit the field's type or range is refused at the field, as a check is.
+      throw fw::EnField(f.FieldName(), e.what());
+    }
   }
 }
 
@@ -271,12 +276,8 @@ std::string UltimaLinha(const std::string& ATexto) {
 }
 
 // A refused record: the field and the system's message; nothing was written.
-[[noreturn]] void Recusar(const HostOptions& AOptions, const std::string& ACampo, const std::string& AMensagem) {
-  if (AOptions.Json) {
-    json e{{"error", {{"field", ACampo}, {"message", AMensagem}}}};
-    std::cout << e.dump(2) << "\n";
-  }
-  std::cerr << (ACampo.empty() ? "" : ACampo + ": ") << AMensagem << "\n";
+[[noreturn]] void Recusar(const HostOptions& AOptions, const HostErro& AErro) {
+  ImprimirErro(AOptions, AErro);
   throw HostExit{1};
 }
 
@@ -328,12 +329,20 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
         }
       } catch (const fw::EnField& e) {
         if (ds.State() != fw::TnDataSetState::dsBrowse) ds.Cancel();
-        Recusar(AOptions, e.FieldName(), e.what());
+        Recusar(AOptions, DescreverErro(e));
       }
       if (ds.Provider() && ds.ChangeCount() > 0 && modulo->ApplyUpdates(0) > 0) {
         std::string msg = UltimaLinha(modulo->ReconcileErros());
+        HostErro erro{"", msg.empty() ? "Erro ao gravar o registro." : msg, ""};
+        if (std::exception_ptr falha = modulo->nDataSetProvider().UltimaFalha()) {
+          try {
+            std::rethrow_exception(falha);
+          } catch (const std::exception& e) {
+            erro = DescreverErro(e);
+          }
+        }
         ds.CancelUpdates();
-        Recusar(AOptions, "", msg.empty() ? "Erro ao gravar o registro." : msg);
+        Recusar(AOptions, erro);
       }
     }
     Imprimir(AOptions, *modulo, *form);
@@ -352,7 +361,7 @@ HostCommandRegistrar gOpen{{"open", [](CLI::App& AApp, HostOptions& AOptions) {
                               sub->add_option("--insert", args->Insert, "inserts a record: FIELD=VALUE...")->take_all();
                               sub->add_option("--edit", args->Edit, "edits a record: KEY FIELD=VALUE...")->take_all();
                               sub->add_option("--delete", args->Delete, "deletes the record of KEY (values joined by ';')");
-                              sub->callback([&AOptions, args] { RunCommand([&] { Open(AOptions, *args); }); });
+                              sub->callback([&AOptions, args] { RunCommand(AOptions, [&] { Open(AOptions, *args); }); });
                             }}};
 
 }  // namespace

@@ -113,7 +113,7 @@ HostCommandRegistrar gRun{{"run", [](CLI::App& AApp, HostOptions& AOptions) {
                              sub->add_option("class", args->Classe, "process class name")->required();
                              sub->add_option("-p,--param", args->Params, "parameter ALIAS=VALUE")->take_all();
                              sub->add_flag("--form", args->Form, "prints the process form too");
-                             sub->callback([&AOptions, args] { RunCommand([&] { Run(AOptions, *args); }); });
+                             sub->callback([&AOptions, args] { RunCommand(AOptions, [&] { Run(AOptions, *args); }); });
                            }}};
 
 }  // namespace

@@ -87,7 +87,7 @@ bool ReturnsRows(const std::string& ASql) {
 }
 
 void RunSql(const std::string& ASql, const HostOptions& AOptions) {
-  auto& conexao = AbrirConexaoHost(AOptions, true);
+  auto& conexao = AbrirConexaoHost(AOptions);
   if (!ReturnsRows(ASql)) {
     int64_t n = conexao.ExecuteDirect(ASql);
     if (AOptions.Json)
@@ -126,7 +126,7 @@ HostCommandRegistrar gSql{{"sql", [](CLI::App& AApp, HostOptions& AOptions) {
   auto* sub = AApp.add_subcommand("sql", "runs one SQL statement and prints its rows");
   static std::string statement;
   sub->add_option("STATEMENT", statement, "the SQL statement")->required();
-  sub->callback([&AOptions] { RunSql(statement, AOptions); });
+  sub->callback([&AOptions] { RunCommand(AOptions, [&] { RunSql(statement, AOptions); }); });
 }}};
 
 }  // namespace

@@ -249,6 +249,7 @@ std::string TnDataSetProvider::KeyCondition(TnClientDataSet& ADataSet, const std
 
 int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   FLastPrepared = 0;
+  FUltimaFalha = nullptr;
   std::vector<TnChangeRecord> delta = ADataSet.Delta();
   if (delta.empty()) return 0;
   TnDMConexao& con = Con();
@@ -297,6 +298,7 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
       } catch (const std::exception& e) {
         failed.emplace_back(&change, e.what());
         change.ErrorMessage = e.what();
+        FUltimaFalha = std::current_exception();
         if (exceeded()) break;
       }
     }

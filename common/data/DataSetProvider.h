@@ -1,6 +1,7 @@
 #pragma once
 // The dataset provider: loads a client dataset from the module's command text and writes its
 // change log back in one transaction (id 1 of the connection, joining the caller's when one is open).
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   std::vector<std::string> CamposChave(TnClientDataSet& ADataSet);
   // Statements prepared by the last apply (one per shape of change).
   int StatementsPreparados() const { return FLastPrepared; }
+  // The exception of the last record that failed in the last apply (null when none failed), for a
+  // caller that reports the field or the engine's detail.
+  std::exception_ptr UltimaFalha() const { return FUltimaFalha; }
 
  private:
   TnDMConexao& Con() const;
@@ -87,6 +91,7 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   std::vector<std::string> FCatalogueKey;
   bool FCatalogueKeyRead = false;
   int FLastPrepared = 0;
+  std::exception_ptr FUltimaFalha;
   bool FDemand = false;  // this load fetches in packets
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/core/Exceptions.h"
+#include "common/db/SqlText.h"
 #include "common/db/nSQLDataSet.h"
 
 namespace fw {
@@ -16,6 +17,11 @@ std::unique_ptr<TnDMConexao>& MainSlot() {
 constexpr const char* kDesfeita = "A transação foi desfeita por um erro anterior; nada foi gravado";
 
 [[noreturn]] void ThrowDoomed(const char* AStatement) { throw EDatabaseError(kDesfeita, 0, "25P02", AStatement); }
+
+// PostgreSQL takes an empty text as a statement that does nothing, Firebird refuses it: refused on both.
+void CheckNotEmpty(std::string_view ASql) {
+  if (db::Trim(ASql).empty()) throw EUsageError("Comando SQL vazio");
+}
 
 }  // namespace
 
@@ -129,11 +135,13 @@ void TnDMConexao::Reconectar(int) {
 
 std::unique_ptr<db::TDbStatement> TnDMConexao::Prepare(std::string_view ASql) {
   CheckUsable();
+  CheckNotEmpty(ASql);
   return FConnection->Prepare(Dialeto().TranslateEscapes(ASql));
 }
 
 int64_t TnDMConexao::ExecuteDirect(std::string_view ASql) {
   CheckUsable();
+  CheckNotEmpty(ASql);
   return FConnection->ExecuteDirect(Dialeto().TranslateEscapes(ASql));
 }
 

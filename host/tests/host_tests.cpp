@@ -18,18 +18,28 @@ namespace {
 
 using Saida = host::test::TSaidaHost;
 
+// The test program's own Firebird file, made by init on first use and removed when the program ends
+// (ctest runs each test in a program of its own).
+const std::string& BancoProprio() {
+  static const struct TBanco {
+    std::string Arquivo = ::testing::TempDir() + "host_" + std::to_string(::getpid()) + ".fdb";
+    TBanco() {
+      std::remove(Arquivo.c_str());
+      host::test::RodarPrograma({host::test::SuiteHost(), "--db", Arquivo, "init"});
+    }
+    ~TBanco() { std::remove(Arquivo.c_str()); }
+  } banco;
+  return banco.Arquivo;
+}
+
 // Runs the built suite-host with the test library; AEntrada is its stdin.
-// ABanco: the database options; by default a Firebird file of the test's own.
+// ABanco: the database options; by default the test's own Firebird file.
 Saida Host(const std::string& AArgs, const std::string& AEntrada = "", std::string ABanco = "") {
   std::string dir = SUITE_BIN_DIR;
-  std::string fdb = ::testing::TempDir() + "host_" + std::to_string(::getpid()) + ".fdb";
-  bool proprio = ABanco.empty();
-  if (proprio) ABanco = "--db " + fdb;
-  Saida s = host::test::RodarLinha(host::test::SuiteHost() + " " + ABanco + " --plugin " + dir +
-                                       "/libHostTestModules.so " + AArgs,
-                                   AEntrada);
-  if (proprio) std::remove(fdb.c_str());
-  return s;
+  if (ABanco.empty()) ABanco = "--db " + BancoProprio();
+  return host::test::RodarLinha(host::test::SuiteHost() + " " + ABanco + " --plugin " + dir +
+                                    "/libHostTestModules.so " + AArgs,
+                                AEntrada);
 }
 
 std::string Aspas(const std::string& A) { return "'" + A + "'"; }
