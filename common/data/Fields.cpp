@@ -393,7 +393,9 @@ Variant TnIntFieldBase::DoConvert(const Variant& AValue) const {
     }
     default: throw EConvertError("'" + AValue.AsString() + "' não é um número inteiro válido");
   }
-  if (v < MinRange() || v > MaxRange()) throw EConvertError("valor " + std::to_string(v) + " fora da faixa do campo");
+  if (v < MinRange() || v > MaxRange())
+    throw EConvertError("valor " + std::to_string(v) + " fora da faixa do campo (" + std::to_string(MinRange()) + " a " +
+                        std::to_string(MaxRange()) + ")");
   return Variant(static_cast<long long>(v));
 }
 
