@@ -15,6 +15,9 @@ namespace fw {
 
 namespace {
 
+// Inserts whose automatically chosen code collided, tried again with a new code.
+constexpr int kTentativasCodigo = 5;
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -284,10 +287,25 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
               stmt = con.Prepare(st.Text);
               ++FLastPrepared;
             }
-            stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
-            int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
-            if (kind != TnUpdateKind::ukInsert && rows == 0)
-              throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
+            bool codigoAutomatico = kind == TnUpdateKind::ukInsert && CodigoAutomatico && EscolherCodigo &&
+                                    CodigoAutomatico(change);
+            for (int tentativa = 1;; ++tentativa) {
+              // On PostgreSQL a failed insert would doom the transaction: the retried one runs under a savepoint.
+              std::optional<TSavepoint> spCodigo;
+              if (codigoAutomatico && con.TipoCon() == tcPostgreSQL) spCodigo.emplace(con);
+              try {
+                stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
+                int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
+                if (kind != TnUpdateKind::ukInsert && rows == 0)
+                  throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
+                if (spCodigo) spCodigo->Release();
+                break;
+              } catch (const EUniqueViolation&) {
+                if (!codigoAutomatico || tentativa >= kTentativasCodigo) throw;
+              }
+              spCodigo.reset();
+              EscolherCodigo(change);
+            }
           }
         }
         if (AfterUpdateRecord) AfterUpdateRecord(change, kind);

@@ -51,6 +51,11 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   using TReconcileErrorEvent = std::function<void(TnClientDataSet& ADataSet, const TnChangeRecord& ADelta,
                                                   const std::string& AMessage, TnReconcileAction& AAction)>;
   TReconcileErrorEvent OnReconcileError;
+  // Inserted records whose code the module chose by itself: when such an insert collides with a row
+  // written meanwhile (another user's insert), EscolherCodigo sets new codes on the change record and
+  // the insert is tried again, a few times, inside the same apply.
+  std::function<bool(const TnChangeRecord& ADelta)> CodigoAutomatico;
+  std::function<void(TnChangeRecord& ADelta)> EscolherCodigo;
 
   void OpenDataSet(TnClientDataSet& ADataSet) override;
   // Loads only the rows that match AWhere (empty: all); the condition stays for refreshes.

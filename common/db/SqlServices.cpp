@@ -218,9 +218,11 @@ int64_t PegarCodigoVago(TnDMConexao& AConexao, std::string_view ATabela, std::st
   if (!PegarTemRegistro(AConexao, t, "1", Joined(ACondicao, f + " = " + std::to_string(start)))) return start;
   // The first used value at or after the start whose successor is free: one statement, set-based.
   std::string c = db::Trim(ACondicao);
+  // In BIGINT: the successor of the type's largest value would overflow the column's type.
+  std::string succ = "CAST(" + t + "." + f + " AS BIGINT) + 1";
   std::string inner = "SELECT 1 FROM " + t + " X_VAGO WHERE " + (c.empty() ? "" : "(" + c + ") AND ") + "X_VAGO." + f +
-                      " = " + t + "." + f + " + 1";
-  std::string sql = "SELECT MIN(" + t + "." + f + " + 1) FROM " + t +
+                      " = " + succ;
+  std::string sql = "SELECT MIN(" + succ + ") FROM " + t +
                     And(ACondicao, t + "." + f + " >= " + std::to_string(start) + " AND NOT EXISTS (" + inner + ")");
   Variant v = FirstValue(AConexao, sql);
   if (v.IsNull()) return none;

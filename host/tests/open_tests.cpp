@@ -153,6 +153,14 @@ TEST_P(SuiteHostOpenTest, EngineErrorsAreToldInTheSystemsWords) {
   EXPECT_EQ(PegarQtdRegistro("EMPRESA", "*", ""), 1);
 }
 
+// The company code is a small integer: once 32767 is used, a new company takes the first vacant code.
+TEST_P(SuiteHostOpenTest, ANewCompanyTakesAVacantCodeOnceTheLargestIsUsed) {
+  ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (32767, 'Empresa Última')");
+  Saida s = Host({"open", "TnVevDMEmpresa", "--insert", "NOMEEMPRESA=Empresa Nova"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 2").AsString(), "Empresa Nova");
+}
+
 // An embedded database is open to one process at a time: the second one is told so.
 TEST_P(SuiteHostOpenTest, AnEmbeddedDatabaseOpenElsewhereIsToldAsSuch) {
   if (!EhFirebird()) GTEST_SKIP() << "PostgreSQL serves many processes";
