@@ -132,19 +132,6 @@ bool TryParseDecimalText(std::string_view AText, Decimal& AResult) {
   return Decimal::TryParse(s, AResult);
 }
 
-bool TryParseDateText(std::string_view AText, TDateTime& AResult) {
-  std::string_view t = TrimView(AText);
-  if (TryParseIso(t, AResult)) return true;
-  int d = 0, m = 0, y = 0, hh = 0, nn = 0, ss = 0;
-  char tail = 0;
-  int n = std::sscanf(std::string(t).c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &d, &m, &y, &hh, &nn, &ss, &tail);
-  if (n < 3 || n == 4 || n == 7) return false;
-  if (t.size() < 10 || t[2] != '/' || t[5] != '/') return false;
-  if (!IsValidDate(y, m, d) || hh > 23 || nn > 59 || ss > 59 || hh < 0 || nn < 0 || ss < 0) return false;
-  AResult = EncodeDateTime(y, m, d, hh, nn, ss);
-  return true;
-}
-
 const char* FieldTypeNome(TnFieldType AType) {
   static const char* names[] = {"ftUnknown", "ftSmallInt", "ftInteger",   "ftLargeInt", "ftString",
                                 "ftFixedChar", "ftMemo",   "ftBlob",      "ftGraphic",  "ftDate",

@@ -83,6 +83,15 @@ std::string Literal(const Variant& AValor) {
   throw EUsageError("Valor binário não pode ir no texto do comando: use um parâmetro");
 }
 
+// A date typed as users type it ("31/01/2024") or ISO; a text that is no date is refused, never
+// rendered as a text where a date is meant.
+TDateTime DataDoValor(const Variant& AValor) {
+  if (AValor.Kind() != TVarKind::Text) return AValor.AsDateTime();
+  TDateTime d;
+  if (!TryParseDateText(AValor.BlobBytes(), d)) throw EConvertError("'" + AValor.BlobBytes() + "' não é uma data válida");
+  return d;
+}
+
 std::string FieldForm(std::string_view ANomeCampo, const Variant& AValor, std::string_view AOperador, bool AComNome) {
   if (!db::IsQualifiedIdentifier(ANomeCampo)) throw EUsageError("Nome de campo inválido: " + std::string(ANomeCampo));
   std::string op = db::Trim(AOperador);
@@ -290,9 +299,9 @@ std::string ValorParaSQL(const Variant& AValor, TFieldType ATipo) {
     case TFieldType::ftLargeint: return std::to_string(AValor.AsInt64());
     case TFieldType::ftFloat:
     case TFieldType::ftFMTBcd: return AValor.Kind() == TVarKind::Double ? Literal(AValor) : AValor.AsDecimal().ToString();
-    case TFieldType::ftDate: return "DATE '" + AValor.AsDateTime().IsoDate() + "'";
+    case TFieldType::ftDate: return "DATE '" + DataDoValor(AValor).IsoDate() + "'";
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime: return "TIMESTAMP '" + TimestampText(AValor.AsDateTime()) + "'";
+    case TFieldType::ftDateTime: return "TIMESTAMP '" + TimestampText(DataDoValor(AValor)) + "'";
     case TFieldType::ftString:
     case TFieldType::ftFixedChar:
     case TFieldType::ftMemo: return Quoted(AValor.AsString());

@@ -53,12 +53,7 @@ Decimal TnpqParamItem::AsDecimal() const {
 TDateTime TnpqParamItem::AsDate() const {
   if (FValor.empty()) return TDateTime();
   TDateTime d;
-  if (TryParseIso(FValor, d)) return d;
-  int dia = 0, mes = 0, ano = 0;
-  char s1 = 0, s2 = 0;
-  if (FValor.size() == 10 && std::sscanf(FValor.c_str(), "%2d%c%2d%c%4d", &dia, &s1, &mes, &s2, &ano) == 5 &&
-      s1 == '/' && s2 == '/' && IsValidDate(ano, mes, dia))
-    return EncodeDate(ano, mes, dia);
+  if (TryParseDateText(FValor, d)) return d;
   Invalido(*this, "uma data (dd/mm/aaaa)");
 }
 
