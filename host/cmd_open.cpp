@@ -10,6 +10,7 @@
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/text/TextUtil.h"
 #include "host/HostCommands.h"
 #include "host/HostConnection.h"
 #include "host/HostContext.h"
@@ -27,19 +28,12 @@ struct OpenArgs {
   std::string Delete;
 };
 
-std::string Aparar(std::string_view A) {
-  size_t i = 0, j = A.size();
-  while (i < j && std::isspace(static_cast<unsigned char>(A[i]))) ++i;
-  while (j > i && std::isspace(static_cast<unsigned char>(A[j - 1]))) --j;
-  return std::string(A.substr(i, j - i));
-}
-
 std::vector<std::string> Dividir(std::string_view A, char ASep) {
   std::vector<std::string> r;
   size_t ini = 0;
   for (size_t i = 0; i <= A.size(); ++i)
     if (i == A.size() || A[i] == ASep) {
-      r.push_back(Aparar(A.substr(ini, i - ini)));
+      r.push_back(fw::Trim(A.substr(ini, i - ini)));
       ini = i + 1;
     }
   return r;
@@ -72,12 +66,12 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
   }
   std::string sql;
   for (const std::string& bruto : termos) {
-    std::string t = Aparar(bruto);
+    std::string t = fw::Trim(bruto);
     size_t p = t.find_first_of("=<>");
     if (p == std::string::npos || p == 0) recusar("use CAMPO=VALOR");
     size_t q = p;
     while (q < t.size() && (t[q] == '=' || t[q] == '<' || t[q] == '>')) ++q;
-    std::string campo = Aparar(t.substr(0, p)), op = t.substr(p, q - p), valor = Aparar(t.substr(q));
+    std::string campo = fw::Trim(t.substr(0, p)), op = t.substr(p, q - p), valor = fw::Trim(t.substr(q));
     if (op != "=" && op != "<>" && op != "<" && op != ">" && op != "<=" && op != ">=") recusar("operador " + op);
     const fw::TnField* f = ADataSet.FindField(campo);
     if (!f) recusar("campo " + campo + " não existe");
@@ -129,7 +123,7 @@ void AtribuirCampos(fw::TnClientDataSet& ADataSet, const std::vector<std::string
     const std::string& p = APares[i];
     auto eq = p.find('=');
     if (eq == std::string::npos || eq == 0) throw fw::Exception("Valor inválido: \"" + p + "\" (use CAMPO=VALOR).");
-    fw::TnField& f = ADataSet.FieldByName(Aparar(p.substr(0, eq)));
+    fw::TnField& f = ADataSet.FieldByName(fw::Trim(p.substr(0, eq)));
     std::string valor = p.substr(eq + 1);
     try {
       if (valor.empty())
@@ -269,7 +263,7 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
 std::string UltimaLinha(const std::string& ATexto) {
   std::vector<std::string> linhas = Dividir(ATexto, '\n');
   for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
-    std::string l = Aparar(*it);
+    std::string l = fw::Trim(*it);
     if (!l.empty()) return l;
   }
   return "";

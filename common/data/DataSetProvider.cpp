@@ -10,6 +10,7 @@
 #include "common/data/ProviderSql.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -18,15 +19,10 @@ namespace {
 // Inserts whose automatically chosen code collided, tried again with a new code.
 constexpr int kTentativasCodigo = 5;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 TnFieldPtr CampoDaColuna(const TColumnInfo& ACol) {
-  std::string name = Upper(ACol.Name);
+  std::string name = UpperAscii(ACol.Name);
   TnFieldPtr f;
   switch (ACol.Type) {
     case TFieldType::ftBoolean: f = std::make_unique<TnBooleanField>(name); break;
@@ -117,7 +113,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
       while (cur->Next()) {
       }
       for (const auto& c : probe)
-        if (c.Type == TFieldType::ftBlob || c.Type == TFieldType::ftMemo) FBlobColumns.push_back(Upper(c.Name));
+        if (c.Type == TFieldType::ftBlob || c.Type == TFieldType::ftMemo) FBlobColumns.push_back(UpperAscii(c.Name));
     } else {
       for (const auto& f : ADataSet.FieldList())
         if (f->IsBlob() && (f->ProviderFlags & pfInUpdate)) FBlobColumns.push_back(ColunaDoCampo(*f));
@@ -206,7 +202,7 @@ std::vector<std::string> TnDataSetProvider::CataloguePrimaryKey() {
             "ORDER BY s.RDB$FIELD_POSITION";
   FCatalogueKey.clear();
   auto ds = ExecutarSQL(con, sql, {Variant(name)});
-  for (ds->First(); !ds->Eof(); ds->Next()) FCatalogueKey.push_back(Upper(db::Trim(ds->Fields(0).AsString())));
+  for (ds->First(); !ds->Eof(); ds->Next()) FCatalogueKey.push_back(UpperAscii(db::Trim(ds->Fields(0).AsString())));
   FCatalogueKeyRead = true;
   return FCatalogueKey;
 }

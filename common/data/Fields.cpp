@@ -11,24 +11,12 @@
 #include "common/data/ClientDataSet.h"
 #include "common/data/Expression.h"
 #include "common/text/Formatacao.h"
+#include "common/text/TextUtil.h"
 #include "common/text/Utf8.h"
 
 namespace fw {
 
 namespace {
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
 
 std::string CaseMapped(const std::string& s, TnCharCase ACase) {
   if (ACase == TnCharCase::ecNormal) return s;
@@ -70,7 +58,7 @@ struct FactoryTable {
 };
 
 std::string FactoryKey(std::string_view AName) {
-  std::string k = Upper(TrimView(AName));
+  std::string k = UpperAscii(Trim(AName));
   if (k.size() > 1 && k[0] == 'T') k.erase(0, 1);
   return k;
 }
@@ -99,19 +87,10 @@ FactoryTable& Factory() {
 
 }  // namespace
 
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    char a = A[i], b = B[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view A, std::string_view B) { return SameText(A, B); }
 
 bool TryParseDecimalText(std::string_view AText, Decimal& AResult) {
-  std::string_view t = TrimView(AText);
+  std::string t = Trim(AText);
   if (t.find(',') == std::string_view::npos) return Decimal::TryParse(t, AResult);
   // Brazilian: '.' groups thousands, ',' is the decimal point.
   std::string s;
@@ -319,7 +298,7 @@ Variant TnField::ValorDoNome(std::string_view ACaption) const {
 
 Variant TnField::DefaultValue() const {
   const std::string& e = FDefinicao->DefaultExpression;
-  if (TrimView(e).empty()) return Variant();
+  if (Trim(e).empty()) return Variant();
   return Convert(ParseLiteral(e));
 }
 
@@ -365,7 +344,7 @@ Variant TnIntFieldBase::DoConvert(const Variant& AValue) const {
       break;
     }
     case TVarKind::Text: {
-      std::string_view t = TrimView(AValue.BlobBytes());
+      std::string t = Trim(AValue.BlobBytes());
       Variant tv{std::string(t)};
       try {
         v = tv.AsInt64();

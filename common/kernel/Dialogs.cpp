@@ -24,12 +24,6 @@ TnRespondedorPadrao& Padrao() {
   return p;
 }
 
-std::string_view Aparar(std::string_view A) {
-  while (!A.empty() && (A.front() == ' ' || A.front() == '\t')) A.remove_prefix(1);
-  while (!A.empty() && (A.back() == ' ' || A.back() == '\t')) A.remove_suffix(1);
-  return A;
-}
-
 std::string SemAcelerador(std::string_view A) {
   std::string r;
   for (char c : A)
@@ -51,9 +45,9 @@ std::string ListaBotoes(const std::vector<std::string>& ABotoes) {
 int IndiceBotao(const std::vector<std::string>& ABotoes, std::string_view ACaption) {
   for (std::size_t i = 0; i < ABotoes.size(); ++i)
     if (ABotoes[i] == ACaption) return static_cast<int>(i);
-  std::string alvo = SemAcelerador(Aparar(ACaption));
+  std::string alvo = SemAcelerador(Trim(ACaption));
   for (std::size_t i = 0; i < ABotoes.size(); ++i)
-    if (ktext::SameText(SemAcelerador(Aparar(ABotoes[i])), alvo)) return static_cast<int>(i);
+    if (ktext::SameText(SemAcelerador(Trim(ABotoes[i])), alvo)) return static_cast<int>(i);
   return -1;
 }
 

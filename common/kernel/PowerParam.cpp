@@ -4,6 +4,7 @@
 
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Transaction.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -25,9 +26,7 @@ std::string Nome(const TnpqParamItem& AItem) { return AItem.Caption.empty() ? AI
 }  // namespace
 
 long long TnpqParamItem::AsInteger() const {
-  std::string_view v = FValor;
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  std::string v = Trim(FValor);
   if (v.empty()) return 0;
   long long r = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), r);

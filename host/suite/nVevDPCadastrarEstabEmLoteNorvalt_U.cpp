@@ -9,6 +9,7 @@
 #include "common/db/nDMConexao.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/text/InscrFederal.h"
+#include "common/text/TextUtil.h"
 
 using namespace fw;
 
@@ -20,8 +21,7 @@ std::vector<std::string> DividirLista(const std::string& ATexto) {
   std::vector<std::string> r;
   std::string cur;
   auto fim = [&] {
-    size_t a = cur.find_first_not_of(" \t\r");
-    if (a != std::string::npos) r.push_back(cur.substr(a, cur.find_last_not_of(" \t\r") - a + 1));
+    if (std::string item = Trim(cur); !item.empty()) r.push_back(std::move(item));
     cur.clear();
   };
   for (char c : ATexto) {
