@@ -266,7 +266,7 @@ SUITE_DB_ENGINES(AtividadeSecundariaTest);
 // The static forms of the company side, checked as data.
 TEST(RecursosEmpresa, DeclarationsAreSound) {
   TnPacotes pacotes;
-  AbrirPacotes(pacotes, SUITE_BIN_DIR);
+  AbrirPacotes(pacotes, host::PacotesSuite(), SUITE_BIN_DIR);
   for (const char* nome :
        {"TnVevDMEmpresa", "TnVevDCPessoaAtividadeSecundaria", "TnVevDMSocio", "TnVevDCSocio", "TnVevDCEmpresa",
         "TnVevDMCnaeEstab", "TnVevDMPROCURADOR", "TnVevDMVELUESTABEXCECAO", "TnVevDMSituacaoModulo",
