@@ -5,6 +5,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/DriverPrivate.h"
+#include "common/db/FirebirdBlob.h"
 
 namespace fw::db {
 namespace {
@@ -532,17 +533,14 @@ void TFbStatement::BuildInput(ITransaction* ATra) {
         }
         TStatus st;
         ISC_QUAD id;
-        IBlob* blob = FConn.Att()->createBlob(&st, ATra, &id, 0, nullptr);
+        TFbBlob blob(FConn.Att()->createBlob(&st, ATra, &id, 0, nullptr));
         st.Check(FSourceSql);
         for (size_t off = 0; off < bytes->size(); off += kBlobSegment) {
           unsigned len = static_cast<unsigned>(std::min<size_t>(kBlobSegment, bytes->size() - off));
           blob->putSegment(&st, len, bytes->data() + off);
-          if (st.Failed()) {
-            blob->release();
-            st.Raise(FSourceSql);
-          }
+          st.Check(FSourceSql);
         }
-        blob->close(&st);
+        blob.Close(&st);
         st.Check(FSourceSql);
         Put(p, id);
         break;
@@ -636,7 +634,7 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         TStatus st;
-        IBlob* blob = FConn.Att()->openBlob(&st, ATra, &id, 0, nullptr);
+        TFbBlob blob(FConn.Att()->openBlob(&st, ATra, &id, 0, nullptr));
         st.Check(FSourceSql);
         std::string bytes;
         char chunk[kBlobSegment];
@@ -648,11 +646,11 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
             continue;
           }
           if (r == IStatus::RESULT_NO_DATA) break;
-          blob->release();
           st.Raise(FSourceSql);
         }
-        blob->close(&st);
-        if (st.Failed()) blob->release();
+        // Everything was read: a failure to close loses nothing.
+        TStatus closing;
+        blob.Close(&closing);
         if (s.SubType == 1)
           ARow[i] = Variant(std::move(bytes));
         else
