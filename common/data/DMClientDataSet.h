@@ -15,15 +15,15 @@
 
 namespace fw {
 
-// One field of a form resource: its class, name, size, provider flags and definition properties
-// as texts (TnFieldDefinicao::SetPropriedade).
+// One field of a form resource: its class, name, size, provider flags and typed definition
+// properties (TnPropriedadesCampo).
 struct TnCampoRecurso {
   std::string Classe;  // "TnSmallIntField"
   std::string Nome;
   int Tamanho = 0;     // text length or decimal scale
   int Precisao = 0;
   TnProviderFlags ProviderFlags = pfDefault;
-  std::vector<std::pair<std::string, std::string>> Propriedades;
+  TnPropriedadesCampo Propriedades;
 };
 
 // A module's static form: command text, fields, form properties.
@@ -108,6 +108,11 @@ class TnDMClientDataSet : public TnDataModule {
   // Runs ConfigurarCampo and ConfigurarAutoFormato again for one field.
   void ChecarConfigurarCampo(TnField& AField);
   bool GetFormInsercao() const { return FClientDataSet.State() == TnDataSetState::dsInsert; }
+  // Makes the module show only the record of the current selection's values of these fields
+  // (";" list, each a field of the dataset): every load and refresh reads the values again, and
+  // with a value missing no row is shown. Empty: all rows again. An unknown field raises fw::Exception.
+  void SetVerificaSelecaoManual(std::string_view ACampos);
+  const std::string& VerificaSelecaoManual() const { return FVerificaSelecaoManual; }
   void SetPodeRefresh(bool AValue) { FPodeRefresh = AValue; }
   bool PodeRefresh() const { return FPodeRefresh; }
   // AtualizarDM: refreshes the rows when the module allows it.
@@ -139,6 +144,7 @@ class TnDMClientDataSet : public TnDataModule {
   bool FPostandoInsercao = false;
   std::vector<std::pair<int, Variant>> FCodigosDaInsercao;                  // field index, code
   std::map<TnBookmark, std::vector<std::pair<int, Variant>>> FCodigosEscolhidos;  // by record
+  std::string FVerificaSelecaoManual;
 };
 
 // The name of the lookup field that shows AField's lookup result: FIELD + "_LOOKUP".
