@@ -26,7 +26,7 @@ class TnTesteDMExpressoes : public TnDMClientDataSet {
             {"TnStringField", "CONTRIB", 1, 0, pfDefault,
              {.Expressoes = TnExpressoes{.Visible = "IGUAL(PMOSTRARCONTRIB, 'S')",
                                          .Value = "EXTERNO('TESTEPADRAOCONTRIB', [STATUS])"}}},
-            {"TnStringField", "NOTA", 20, 0, pfDefault, {.Expressoes = TnExpressoes{.Enabled = "IGUAL(STATUS, "}}},
+            {"TnStringField", "NOTA", 20, 0, pfDefault, {.Expressoes = TnExpressoes{.Enabled = "IGUAL(STATUS,"}}},
         };
         return f;
       }();
