@@ -64,11 +64,17 @@ void CriarBancoHost(const HostOptions& AOptions, const std::function<void(fw::Tn
     fw::DefinirConexaoPrincipal(std::move(criada));
     APreparar(fw::nDMConexao());
     fw::DefinirConexaoPrincipal(nullptr);
-    // link() refuses an existing name, so a database made meanwhile by another init is kept.
-    if (::link(provisorio.c_str(), destino.c_str()) != 0)
-      throw fw::Exception(errno == EEXIST ? "Banco de dados criado por outro processo durante o init: " + p.Database
-                                          : "Não foi possível dar o nome " + p.Database + " ao banco de dados: " +
-                                                std::strerror(errno));
+    // link() refuses an existing name, so a database made meanwhile by another init is kept; where
+    // the file system has no links, a rename after checking the name does the same.
+    if (::link(provisorio.c_str(), destino.c_str()) != 0) {
+      int erro = errno;
+      if (erro == EEXIST) throw fw::Exception("Banco de dados criado por outro processo durante o init: " + p.Database);
+      if (erro != EPERM && erro != ENOTSUP && erro != EOPNOTSUPP)
+        throw fw::Exception("Não foi possível dar o nome " + p.Database + " ao banco de dados: " + std::strerror(erro));
+      if (fs::exists(destino)) throw fw::Exception("Banco de dados criado por outro processo durante o init: " + p.Database);
+      fs::rename(provisorio, destino);
+      return;
+    }
   } catch (...) {
     fw::DefinirConexaoPrincipal(nullptr);
     std::error_code ec;
