@@ -123,7 +123,7 @@ void Menu(const HostOptions& AOptions) {
 HostCommandRegistrar gMenu{{"menu", [](CLI::App& AApp, HostOptions& AOptions) {
                               auto* sub = AApp.add_subcommand(
                                   "menu", "the actions the loaded libraries create for the module set");
-                              sub->callback([&AOptions] { RunCommand([&] { Menu(AOptions); }); });
+                              sub->callback([&AOptions] { RunCommand(AOptions, [&] { Menu(AOptions); }); });
                             }}};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/data/DMClientDataSet.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/core/Exceptions.h"
 #include "common/data/ProviderSql.h"
@@ -16,16 +17,27 @@ FW_IMPLEMENT_CLASS(TnDMClientDataSet)
 
 TnDMClientDataSet::TnDMClientDataSet() : FClientDataSet("nClientDataSet") {
   FClientDataSet.SetProvider(&FProvider);
-  FClientDataSet.OnNewRecord = [this](TnClientDataSet& d) { nClientDataSetNewRecord(d); };
+  FClientDataSet.OnNewRecord = [this](TnClientDataSet& d) {
+    FCodigosDaInsercao.clear();
+    nClientDataSetNewRecord(d);
+  };
   FClientDataSet.AfterInsert = [this](TnClientDataSet& d) { nClientDataSetAfterInsert(d); };
-  FClientDataSet.BeforePost = [this](TnClientDataSet& d) { nClientDataSetBeforePost(d); };
-  FClientDataSet.AfterPost = [this](TnClientDataSet& d) { nClientDataSetAfterPost(d); };
+  FClientDataSet.BeforePost = [this](TnClientDataSet& d) {
+    FPostandoInsercao = d.State() == TnDataSetState::dsInsert;
+    nClientDataSetBeforePost(d);
+  };
+  FClientDataSet.AfterPost = [this](TnClientDataSet& d) {
+    LembrarCodigosEscolhidos();
+    nClientDataSetAfterPost(d);
+  };
   FClientDataSet.BeforeDelete = [this](TnClientDataSet& d) { nClientDataSetBeforeDelete(d); };
   FClientDataSet.AfterScroll = [this](TnClientDataSet& d) { nClientDataSetAfterScroll(d); };
   FProvider.BeforeUpdateRecord = [this](TnChangeRecord& c, TnUpdateKind k) { nDataSetProviderBeforeUpdateRecord(c, k); };
   FProvider.AfterUpdateRecord = [this](TnChangeRecord& c, TnUpdateKind k) { nDataSetProviderAfterUpdateRecord(c, k); };
   FProvider.OnReconcileError = [this](TnClientDataSet& d, const TnChangeRecord& c, const std::string& m,
                                       TnReconcileAction& a) { DoReconcileError(d, c, m, a); };
+  FProvider.CodigoAutomatico = [this](const TnChangeRecord& c) { return TemCodigoEscolhido(c); };
+  FProvider.EscolherCodigo = [this](TnChangeRecord& c) { EscolherCodigoNovamente(c); };
 }
 
 TnDMClientDataSet::~TnDMClientDataSet() = default;
@@ -323,7 +335,7 @@ void TnDMClientDataSet::FetchRegistros(std::string_view AWhere, std::string_view
   FProvider.FetchRegistros(FClientDataSet, AWhere);
 }
 
-Variant TnDMClientDataSet::ProximoCodigo(TnField& AField) {
+std::vector<TnField*> TnDMClientDataSet::PrefixoDaChave(TnField& AField) {
   // The key fields before this one bound the sequence ("SEQ within company and establishment").
   std::vector<TnField*> prefix;
   for (const std::string& n : FProvider.CamposChave(FClientDataSet)) {
@@ -331,29 +343,60 @@ Variant TnDMClientDataSet::ProximoCodigo(TnField& AField) {
     if (&k == &AField) break;
     prefix.push_back(&k);
   }
-  for (TnField* k : prefix)
-    if (k->IsNull()) return Variant();
-  int64_t next = 1;
+  return prefix;
+}
+
+Variant TnDMClientDataSet::CodigoLivre(TnField& AField, const std::vector<std::pair<TnField*, Variant>>& APrefixo) {
+  int64_t lower = 1;
   const Variant& minV = AField.Definicao().MinValue;
-  if (!minV.IsNull()) next = std::max<int64_t>(next, minV.AsInt64());
-  // Rows of the dataset, saved or not.
+  if (!minV.IsNull()) lower = std::max<int64_t>(lower, minV.AsInt64());
+  // The range: the definition's maximum, else what the field's type holds (0: no bound).
+  const Variant& maxV = AField.Definicao().MaxValue;
+  int64_t upper = 0;
+  if (!maxV.IsNull())
+    upper = maxV.AsInt64();
+  else if (const auto* i = dynamic_cast<const TnIntFieldBase*>(&AField))
+    upper = i->MaxRange() == INT64_MAX ? 0 : i->MaxRange();
+  // Codes of the dataset's rows, saved or not.
+  std::set<int64_t> usados;
   auto clone = CloneCDS(FClientDataSet);
   for (clone->First(); !clone->Eof(); clone->Next()) {
     bool same = true;
-    for (TnField* k : prefix) same = same && clone->Fields(k->Index()).Value() == k->Value();
+    for (const auto& [k, v] : APrefixo) same = same && clone->Fields(k->Index()).Value() == v;
     const Variant& v = clone->Fields(AField.Index()).Value();
-    if (same && !v.IsNull()) next = std::max(next, v.AsInt64() + 1);
+    if (same && !v.IsNull()) usados.insert(v.AsInt64());
   }
-  if (!db::Trim(FProvider.CommandText).empty() && FClientDataSet.Provider() && TemConexaoPrincipal()) {
-    std::string table = AField.Definicao().NomeTabela().empty() ? AnalisarComandoSQL(FProvider.CommandText).Tabela
-                                                                : AField.Definicao().NomeTabela();
-    std::string cond;
-    for (TnField* k : prefix) cond += (cond.empty() ? "" : " AND ") + ValorParaSQL(ColunaDoCampo(*k), k->Value(), "=", true);
-    const Variant& maxV = AField.Definicao().MaxValue;
-    int64_t upper = maxV.IsNull() ? 0 : maxV.AsInt64();
-    next = std::max(next, PegarProximoCodigo(table, ColunaDoCampo(AField), cond, upper, next));
+  int64_t next = std::max(lower, usados.empty() ? lower : *usados.rbegin() + 1);
+  bool banco = !db::Trim(FProvider.CommandText).empty() && FClientDataSet.Provider() && TemConexaoPrincipal();
+  std::string table, cond;
+  if (banco) {
+    table = AField.Definicao().NomeTabela().empty() ? AnalisarComandoSQL(FProvider.CommandText).Tabela
+                                                    : AField.Definicao().NomeTabela();
+    for (const auto& [k, v] : APrefixo) cond += (cond.empty() ? "" : " AND ") + ValorParaSQL(ColunaDoCampo(*k), v, "=", true);
+    TnDMConexao& con = FProvider.Conexao ? *FProvider.Conexao : nDMConexao();
+    next = std::max(next, PegarProximoCodigo(con, table, ColunaDoCampo(AField), cond, upper, lower));
   }
-  return Variant(static_cast<long long>(next));
+  if (upper == 0 || next <= upper) return Variant(static_cast<long long>(next));
+  // The largest code is taken: the first one free below it, in the table and in the dataset.
+  for (int64_t after = lower - 1;;) {
+    int64_t vago = after + 1;
+    if (banco) {
+      TnDMConexao& con = FProvider.Conexao ? *FProvider.Conexao : nDMConexao();
+      vago = PegarCodigoVago(con, table, ColunaDoCampo(AField), cond, upper, lower, after);
+    }
+    if (vago > upper) return Variant();
+    if (!usados.count(vago)) return Variant(static_cast<long long>(vago));
+    after = vago;
+  }
+}
+
+Variant TnDMClientDataSet::ProximoCodigo(TnField& AField) {
+  std::vector<std::pair<TnField*, Variant>> prefixo;
+  for (TnField* k : PrefixoDaChave(AField)) {
+    if (k->IsNull()) return Variant();
+    prefixo.emplace_back(k, k->Value());
+  }
+  return CodigoLivre(AField, prefixo);
 }
 
 void TnDMClientDataSet::ConfigurarAutoValor(TnClientDataSet& ASender) {
@@ -365,6 +408,42 @@ void TnDMClientDataSet::ConfigurarAutoValor(TnClientDataSet& ASender) {
     f->SetReadOnly(false);
     f->SetValue(v);
     f->SetReadOnly(ro);
+    if (FClientDataSet.State() != TnDataSetState::dsInsert) continue;
+    std::erase_if(FCodigosDaInsercao, [&](const auto& c) { return c.first == f->Index(); });
+    FCodigosDaInsercao.emplace_back(f->Index(), f->Value());
+  }
+}
+
+void TnDMClientDataSet::LembrarCodigosEscolhidos() {
+  if (!FPostandoInsercao) return;
+  FPostandoInsercao = false;
+  std::vector<std::pair<int, Variant>> escolhidos;
+  for (const auto& [i, v] : FCodigosDaInsercao)
+    if (FClientDataSet.Fields(i).Value() == v) escolhidos.emplace_back(i, v);
+  FCodigosDaInsercao.clear();
+  if (!escolhidos.empty()) FCodigosEscolhidos[FClientDataSet.GetBookmark()] = std::move(escolhidos);
+}
+
+bool TnDMClientDataSet::TemCodigoEscolhido(const TnChangeRecord& ADelta) const {
+  auto it = FCodigosEscolhidos.find(ADelta.RecordId());
+  if (it == FCodigosEscolhidos.end()) return false;
+  for (const auto& [i, v] : it->second)
+    if (ADelta.NewValue(i) == v) return true;
+  return false;
+}
+
+void TnDMClientDataSet::EscolherCodigoNovamente(TnChangeRecord& ADelta) {
+  auto it = FCodigosEscolhidos.find(ADelta.RecordId());
+  if (it == FCodigosEscolhidos.end()) return;
+  for (auto& [i, v] : it->second) {
+    if (!(ADelta.NewValue(i) == v)) continue;
+    TnField& f = FClientDataSet.Fields(i);
+    std::vector<std::pair<TnField*, Variant>> prefixo;
+    for (TnField* k : PrefixoDaChave(f)) prefixo.emplace_back(k, ADelta.NewValue(k->Index()));
+    Variant novo = CodigoLivre(f, prefixo);
+    if (novo.IsNull()) throw EnField(f.FieldName(), "Não há código livre para o campo \"" + f.DisplayLabel() + "\".");
+    ADelta.SetNewValue(f.FieldName(), novo);
+    v = novo;
   }
 }
 
@@ -383,7 +462,14 @@ void TnDMClientDataSet::nClientDataSetBeforePost(TnClientDataSet& ADataSet) {
   ChecarChaveInalterada();
   if (!FImportacao) ValidarDado();
   // Codes still missing (their key prefix was typed after the insert began).
-  if (ADataSet.State() == TnDataSetState::dsInsert) ConfigurarAutoValor(ADataSet);
+  if (ADataSet.State() != TnDataSetState::dsInsert) return;
+  ConfigurarAutoValor(ADataSet);
+  for (const auto& f : FClientDataSet.FieldList()) {
+    if (!f->Definicao().AutoIncrementar() || !f->IsNull()) continue;
+    auto prefixo = PrefixoDaChave(*f);
+    if (std::all_of(prefixo.begin(), prefixo.end(), [](TnField* k) { return !k->IsNull(); }))
+      throw EnField(f->FieldName(), "Não há código livre para o campo \"" + f->DisplayLabel() + "\".");
+  }
 }
 
 void TnDMClientDataSet::DoReconcileError(TnClientDataSet&, const TnChangeRecord& ADelta, const std::string& AMessage,

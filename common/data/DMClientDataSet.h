@@ -2,6 +2,7 @@
 // The registry and lookup module base: one table kept through a client dataset and its provider,
 // the fields and form properties declared as data beside each unit, and the virtual protocol.
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -194,10 +195,23 @@ class TnDMClientDataSet : public TnDataModule {
   // table and in the dataset; Null while a key field before it has no value.
   Variant ProximoCodigo(TnField& AField);
   void CriarDataSetActions(TnForm& AForm);
+  // The code for AField among the rows whose key fields before it hold APrefixo: the largest + 1,
+  // or the first vacant one when that would leave the field's range; Null when none is free.
+  Variant CodigoLivre(TnField& AField, const std::vector<std::pair<TnField*, Variant>>& APrefixo);
+  // The key fields before AField.
+  std::vector<TnField*> PrefixoDaChave(TnField& AField);
+  // Codes chosen here for inserted records, so that the apply can choose again when one collides
+  // with a row another user wrote meanwhile (a code the user typed is never changed).
+  void LembrarCodigosEscolhidos();
+  bool TemCodigoEscolhido(const TnChangeRecord& ADelta) const;
+  void EscolherCodigoNovamente(TnChangeRecord& ADelta);
   TnClientDataSet FClientDataSet;
   TnDataSetProvider FProvider;
   TnRecursoForm FRecurso;
   bool FPodeRefresh = false;
+  bool FPostandoInsercao = false;
+  std::vector<std::pair<int, Variant>> FCodigosDaInsercao;                  // field index, code
+  std::map<TnBookmark, std::vector<std::pair<int, Variant>>> FCodigosEscolhidos;  // by record
   std::string FVerificaSelecaoManual;
   int FDataSetActionsDesabilitadas = 0;  // bits by TDataSetAction
   std::vector<TnRotaDetalhe> FRotas;

@@ -11,17 +11,11 @@
 #include "common/kernel/Environment.h"
 #include "common/kernel/KernelText.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
 namespace {
-
-std::string Aparar(std::string_view A) {
-  size_t i = 0, j = A.size();
-  while (i < j && std::isspace(static_cast<unsigned char>(A[i]))) ++i;
-  while (j > i && std::isspace(static_cast<unsigned char>(A[j - 1]))) --j;
-  return std::string(A.substr(i, j - i));
-}
 
 // At every separator outside parentheses; items trimmed, empty ones dropped.
 std::vector<std::string> Dividir(std::string_view A, std::string_view ASeps) {
@@ -32,7 +26,7 @@ std::vector<std::string> Dividir(std::string_view A, std::string_view ASeps) {
     if (i < A.size() && A[i] == '(') ++depth;
     if (i < A.size() && A[i] == ')') --depth;
     if (i == A.size() || (depth == 0 && ASeps.find(A[i]) != std::string_view::npos)) {
-      std::string item = Aparar(A.substr(ini, i - ini));
+      std::string item = Trim(A.substr(ini, i - ini));
       if (!item.empty()) r.push_back(std::move(item));
       ini = i + 1;
     }
@@ -40,12 +34,10 @@ std::vector<std::string> Dividir(std::string_view A, std::string_view ASeps) {
   return r;
 }
 
-std::string Maiusculas(std::string_view A) { return ktext::UpperAscii(A); }
-
 // The columns the command text selects (alias and AS names taken off), upper case; empty for "*".
 std::set<std::string> ColunasSelecionadas(const std::string& ATexto) {
   std::set<std::string> r;
-  std::string u = Maiusculas(ATexto);
+  std::string u = UpperAscii(ATexto);
   size_t sel = u.find("SELECT");
   if (sel == std::string::npos) return r;
   size_t from = std::string::npos;
@@ -61,9 +53,9 @@ std::set<std::string> ColunasSelecionadas(const std::string& ATexto) {
   }
   if (from == std::string::npos) return r;
   for (std::string item : Dividir(std::string_view(ATexto).substr(sel + 6, from - sel - 6), ",")) {
-    std::string iu = Maiusculas(item);
+    std::string iu = UpperAscii(item);
     size_t as = iu.rfind(" AS ");
-    if (as != std::string::npos) iu = Aparar(iu.substr(as + 4));
+    if (as != std::string::npos) iu = Trim(iu.substr(as + 4));
     size_t sp = iu.rfind(' ');
     if (sp != std::string::npos && iu.find('(') == std::string::npos) iu = iu.substr(sp + 1);
     size_t dot = iu.rfind('.');
@@ -225,7 +217,7 @@ std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso) {
   std::set<std::string> nomes;
   for (const TnCampoRecurso& c : ARecurso.Campos) {
     if (c.Nome.empty()) erros.push_back("Campo sem nome.");
-    if (!nomes.insert(Maiusculas(c.Nome)).second) erros.push_back("Campo " + c.Nome + " declarado mais de uma vez.");
+    if (!nomes.insert(UpperAscii(c.Nome)).second) erros.push_back("Campo " + c.Nome + " declarado mais de uma vez.");
     if (!FieldClassRegistered(c.Classe)) {
       erros.push_back("Classe de campo \"" + c.Classe + "\" desconhecida em " + c.Nome + ".");
       continue;
@@ -237,7 +229,7 @@ std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso) {
                          [&](const std::string& ANome) { return ktext::SameText(ANome, p); }))
           erros.push_back(c.Nome + ": DicListaProperty nomeia a propriedade desconhecida " + p + ".");
   }
-  auto existe = [&](const std::string& ANome) { return nomes.count(Maiusculas(ANome)) > 0; };
+  auto existe = [&](const std::string& ANome) { return nomes.count(UpperAscii(ANome)) > 0; };
   for (const std::string& o : Dividir(ARecurso.Ordem, ";"))
     if (!existe(o)) erros.push_back("Ordem por " + o + ", que não é campo do formulário.");
   if (ARecurso.CommandText.empty()) return erros;
@@ -247,7 +239,7 @@ std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso) {
     std::set<std::string> cols = ColunasSelecionadas(ARecurso.CommandText);
     if (!cols.empty())
       for (const TnCampoRecurso& campo : ARecurso.Campos)
-        if (!cols.count(Maiusculas(campo.Nome))) erros.push_back("O comando SQL não seleciona o campo " + campo.Nome + ".");
+        if (!cols.count(UpperAscii(campo.Nome))) erros.push_back("O comando SQL não seleciona o campo " + campo.Nome + ".");
   } catch (const std::exception& e) {
     erros.push_back(e.what());
   }

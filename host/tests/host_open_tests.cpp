@@ -25,7 +25,9 @@ class HostOpen : public ::testing::Test {
     FBase = ::testing::TempDir() + "host_open_" + std::to_string(::getpid());
     // Embedded Firebird: the module base and the provider run on both engines in their own tests.
     FBanco = "--db " + FBase + ".fdb";
-    Saida s = Host("sql \"CREATE TABLE TESTECAD (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40) NOT NULL, "
+    Saida s = Host("init");
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    s = Host("sql \"CREATE TABLE TESTECAD (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40) NOT NULL, "
                    "VALOR NUMERIC(15,2))\"");
     ASSERT_EQ(s.Rc, 0) << s.Err;
     s = Host("sql \"INSERT INTO TESTECAD VALUES (1, 'Primeiro', 1234.5)\"");

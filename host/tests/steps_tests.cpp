@@ -106,6 +106,10 @@ TEST_P(SuiteHostPassosTest, RefusedStepsWriteNothing) {
     }
     if (!c.Campo.empty()) {
       EXPECT_EQ(json::parse(s.Out)["error"]["field"], c.Campo);
+    } else if (!c.Erro.empty()) {
+      // Every failure with --json is a JSON error too; a silent refusal prints nothing.
+      EXPECT_EQ(json::parse(s.Out)["error"]["field"], "");
+      EXPECT_EQ(json::parse(s.Out)["error"]["message"].get<std::string>() + "\n", c.Erro);
     } else {
       EXPECT_EQ(s.Out, "");
     }
