@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   TnParserParameters::DefinirArgumentos(argc, argv);
   TnMotorNavegador::PrepararAmbiente();
   QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Nothing of the program outside its folder, not even compiled shaders.
+  QApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   // The parameters are ours alone: Qt sees only the program's path.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -95,8 +96,17 @@ QWebEngineProfile* TnMotorNavegador::Perfil() {
     const QString dir = PegarDirEngine();
     QDir().mkpath(dir + "User Data");
     QDir().mkpath(dir + "cache");
+    // The engine puts a profile's preferences under the user's data folder as the profile is
+    // made, before any path can be set: for that moment the data folder is the engine's own.
+    const QByteArray dadosAntes = qgetenv("XDG_DATA_HOME");
+    const bool tinhaDados = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir + "data"));
     // Owned by the application, so it outlives every page and goes before the engine does.
     auto* p = new QWebEngineProfile(QStringLiteral("Atendix"), QCoreApplication::instance());
+    if (tinhaDados)
+      qputenv("XDG_DATA_HOME", dadosAntes);
+    else
+      qunsetenv("XDG_DATA_HOME");
     p->setPersistentStoragePath(dir + "User Data");  // cookies are kept here as well
     p->setCachePath(dir + "cache");
     p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "atendix/app/nFrmWebBrowserPadrao_U.h"
 #include "atendix/app/nInstanciaUnica_U.h"
@@ -31,11 +32,49 @@ const TnServico kServicos[] = {
 
 }  // namespace
 
-void MoveFormToTopOfRightmostMonitor(QWidget* AForm) {
+namespace {
+
+void MoverPelaMoldura(QWidget* AForm) {
   const auto telas = QGuiApplication::screens();
   if (telas.isEmpty()) return;
   const QRect monitor = telas.first()->geometry();
-  AForm->move(monitor.width() - AForm->width(), monitor.height() - AForm->height() - 50);
+  const QSize moldura = AForm->frameGeometry().size();
+  AForm->move(monitor.width() - moldura.width(), monitor.height() - moldura.height() - 50);
+}
+
+// The frame is known only after the window manager has reparented the mapped window; until
+// then the frame is the inner size. Each change of the frame's size in the first seconds
+// places the window again; after that the user owns its place.
+class TnPosicionador : public QObject {
+public:
+  explicit TnPosicionador(QWidget* AForm) : QObject(AForm), FForm(AForm), FMoldura(AForm->frameGeometry().size()) {
+    AForm->installEventFilter(this);
+    QTimer::singleShot(3000, this, [this] { deleteLater(); });
+  }
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AObjeto == FForm && (AEvento->type() == QEvent::Move || AEvento->type() == QEvent::Resize ||
+                             AEvento->type() == QEvent::Show)) {
+      const QSize moldura = FForm->frameGeometry().size();
+      if (moldura != FMoldura) {
+        FMoldura = moldura;
+        MoverPelaMoldura(FForm);
+      }
+    }
+    return false;
+  }
+
+private:
+  QWidget* FForm;
+  QSize FMoldura;
+};
+
+}  // namespace
+
+void MoveFormToTopOfRightmostMonitor(QWidget* AForm) {
+  MoverPelaMoldura(AForm);
+  new TnPosicionador(AForm);
 }
 
 // ---------------------------------------------------------------- request table
@@ -54,6 +93,7 @@ int TnRequestHandler::Iniciar() {
   try {
     std::unique_ptr<TnRequestHandler> handler = CriarHandler();
     if (TnParserParameters::GetValue("abrir_browser", "") == "true") {
+      if (!handler->ValidarParametros()) return 1;
       TnSorvikUtils::AbrirUrlNoBrowser(handler->GetUrlParaAbrirBrowser());
       return 0;
     }

@@ -18,6 +18,8 @@ public:
   // Serves the request in a window; answers the program's exit code.
   virtual int Exec() = 0;
   virtual std::string GetUrlParaAbrirBrowser() = 0;
+  // The check the window road makes before anything opens; false when it refused (and said so).
+  virtual bool ValidarParametros() { return true; }
 
   // The handler for "servico_tipo"; a service request without its parameters raises here.
   static std::unique_ptr<TnRequestHandler> CriarHandler();
@@ -29,6 +31,7 @@ class TnChatRequestHandler : public TnRequestHandler {
 public:
   int Exec() override;
   std::string GetUrlParaAbrirBrowser() override;
+  bool ValidarParametros() override { return ValidarParametrosChat(); }
   static std::string GetNomeWindow();
   static bool ValidarParametrosChat();
 };
@@ -60,7 +63,8 @@ private:
   std::unique_ptr<TnFrmWebBrowserPadrao> FForm;
 };
 
-// Bottom-right corner of the first monitor, 50 pixels above its bottom edge.
+// Bottom-right corner of the first monitor, 50 pixels above its bottom edge, by the window's
+// frame: placed again once a window manager has framed it.
 void MoveFormToTopOfRightmostMonitor(QWidget* AForm);
 
 }  // namespace atendix

@@ -81,8 +81,10 @@ public:
   static std::string ResolverToken();
   static std::string ValidarMontarUrlSorvikServico(const std::string& AServico);
   static std::string SorvikEncode(const std::string& AText);
-  // The address with the value of its "token" query field hidden, for the log.
+  // The address with the value of every "token" query field hidden, for the log.
   static std::string MascararToken(const std::string& AUrl);
+  // An http or https address with a host and, when given, a port from 1 to 65535.
+  static bool EhEnderecoWeb(const std::string& AUrl);
   // The inline waiting page that refreshes at once to AUrl followed by "/".
   static std::string MontarUrlPaginaAguarde(const std::string& AUrl);
 

@@ -19,6 +19,10 @@
 #include <fstream>
 #include <sstream>
 
+// After Qt's headers: Xlib's macros would clash with their names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace gui {
@@ -190,6 +194,53 @@ void TnServidorFalso::Atender(int AFd) {
   ::close(AFd);
 }
 
+// ---------------------------------------------------------------- window manager
+
+namespace {
+bool GerenciadorPresente() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  bool presente = false;
+  if (check != None) {
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    presente = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &tipo, &formato, &n, &resto,
+                                  &dados) == Success &&
+               n == 1;
+    if (dados) XFree(dados);
+  }
+  XCloseDisplay(d);
+  return presente;
+}
+}  // namespace
+
+TnGerenciadorJanelas::TnGerenciadorJanelas() {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args{"openbox", "--sm-disable"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&FPid, "openbox", &fa, nullptr, argv.data(), environ) != 0) FPid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  for (int i = 0; FPid > 0 && i < 100 && !FAtivo; ++i) {
+    FAtivo = GerenciadorPresente();
+    if (!FAtivo) std::this_thread::sleep_for(100ms);
+  }
+}
+
+TnGerenciadorJanelas::~TnGerenciadorJanelas() {
+  if (FPid <= 0) return;
+  ::kill(FPid, SIGTERM);
+  ::waitpid(FPid, nullptr, 0);
+}
+
 int PortaFechada() {
   int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -209,6 +260,7 @@ TnPasta::TnPasta() {
   Dir = ::mkdtemp(tmpl);
   fs::copy_file(ATENDIX_EXE, Exe());
   fs::create_directories(Dir / "bin");
+  fs::create_directories(Home());
   EscreverArquivo(Dir / "bin/xdg-open",
                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + ArquivoXdg().string() + "'\n");
   fs::permissions(Dir / "bin/xdg-open", fs::perms::owner_all);
@@ -219,6 +271,14 @@ TnPasta::~TnPasta() {
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }
+}
+
+std::vector<std::string> TnPasta::ArquivosNaHome() const {
+  std::vector<std::string> v;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(Home(), ec); it != fs::recursive_directory_iterator(); ++it)
+    if (!it->is_directory()) v.push_back(fs::relative(it->path(), Home()).string());
+  return v;
 }
 
 std::vector<std::string> TnPasta::ArgumentosXdg() const { return Linhas(ArquivoXdg()); }
@@ -236,6 +296,9 @@ TnProcesso::TnProcesso(const TnPasta& APasta, const std::vector<std::string>& AA
   env["ATENDIX_DESATIVAR_GPU"] = "1";
   // Windows are one per title and user session: each test folder is a session of its own.
   env["XDG_RUNTIME_DIR"] = APasta.Dir.string();
+  // A home of its own, so that whatever the program writes outside its folder shows.
+  env["HOME"] = APasta.Home().string();
+  for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) env.erase(xdg);
   env["ATENDIX_TESTE_DIALOGOS"] = APasta.ArquivoDialogos().string();
   env["ATENDIX_TESTE_RESPOSTAS"] = ARespostas;
   std::vector<std::string> envs;

@@ -52,6 +52,18 @@ private:
   std::vector<std::thread> FAtendentes;
 };
 
+// A window manager (openbox) on the tests' display, for as long as the object lives.
+class TnGerenciadorJanelas {
+public:
+  TnGerenciadorJanelas();
+  ~TnGerenciadorJanelas();
+  bool Ativo() const { return FAtivo; }
+
+private:
+  pid_t FPid = -1;
+  bool FAtivo = false;
+};
+
 // A free port that nothing listens on.
 int PortaFechada();
 
@@ -65,6 +77,8 @@ public:
   fs::path Exe() const { return Dir / "Atendix"; }
   fs::path ArquivoXdg() const { return Dir / "xdg-open.args"; }
   fs::path ArquivoDialogos() const { return Dir / "dialogos.txt"; }
+  fs::path Home() const { return Dir / "home"; }  // the program's HOME
+  std::vector<std::string> ArquivosNaHome() const;
   std::vector<std::string> ArgumentosXdg() const;  // one per line; empty when never called
   // Each dialog as "kind\ttitle\ttext\tbuttons\tanswer".
   std::vector<std::string> Dialogos() const;
