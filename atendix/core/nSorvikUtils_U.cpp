@@ -50,6 +50,10 @@ TnApresentadorDialogo& Apresentador() {
   static TnApresentadorDialogo a;
   return a;
 }
+TnApresentadorArquivo& ApresentadorArquivo() {
+  static TnApresentadorArquivo a;
+  return a;
+}
 
 std::string ComBarra(std::string ADir) {
   if (ADir.empty() || ADir.back() != '/') ADir += '/';
@@ -318,6 +322,32 @@ int TnSorvikUtils::MyMessageDlg(const std::string& AMsg, TMsgDlgType ADlgType, c
 
 void TnSorvikUtils::ShowMessage(const std::string& AMsg) {
   MyMessageDlg(AMsg, TMsgDlgType::mtCustom, {mbOK}, {}, "Atendix");
+}
+
+void TnSorvikUtils::DefinirApresentadorArquivo(TnApresentadorArquivo AApresentador) {
+  std::lock_guard<std::mutex> g(TravaEstado());
+  ApresentadorArquivo() = std::move(AApresentador);
+}
+
+std::string TnSorvikUtils::MostrarDialogoArquivo(const TnDialogoArquivo& ADialogo) {
+  TnApresentadorArquivo apresentador;
+  {
+    std::lock_guard<std::mutex> g(TravaEstado());
+    apresentador = ApresentadorArquivo();
+  }
+  return apresentador ? apresentador(ADialogo) : std::string();
+}
+
+std::string TnSorvikUtils::PromptOpenFile(const std::vector<std::string>& AExtensoesPermitidas) {
+  TnDialogoArquivo d;
+  d.Titulo = "Selecione um arquivo para enviar ao atendente";
+  if (AExtensoesPermitidas.empty()) {
+    d.Filtro = "All files (*.*)|*.*";
+  } else {
+    for (const auto& e : AExtensoesPermitidas) d.Filtro += (d.Filtro.empty() ? "*." : "|*.") + LowerCase(e);
+    d.ExtensaoPadrao = AExtensoesPermitidas.front();
+  }
+  return MostrarDialogoArquivo(d);
 }
 
 // ---------------------------------------------------------------- text

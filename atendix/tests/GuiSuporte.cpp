@@ -83,117 +83,6 @@ std::string IniciarXvfb(pid_t& APid) {
   return numero.empty() ? "" : ":" + numero;
 }
 
-// ---------------------------------------------------------------- fake web application
-
-TnServidorFalso::TnServidorFalso() {
-  FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int um = 1;
-  ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::listen(FSocket, 32);
-  socklen_t n = sizeof a;
-  ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n);
-  FPorta = ntohs(a.sin_port);
-  FAceitador = std::thread([this] { Aceitar(); });
-}
-
-TnServidorFalso::~TnServidorFalso() {
-  {
-    std::lock_guard<std::mutex> g(FM);
-    FParar = true;
-    FCv.notify_all();
-  }
-  ::shutdown(FSocket, SHUT_RDWR);
-  ::close(FSocket);
-  FAceitador.join();
-  for (auto& t : FAtendentes) t.join();
-}
-
-void TnServidorFalso::Segurar(bool ASegurar) {
-  std::lock_guard<std::mutex> g(FM);
-  FSegurar = ASegurar;
-  FCv.notify_all();
-}
-
-std::vector<std::string> TnServidorFalso::Pedidos() {
-  std::lock_guard<std::mutex> g(FM);
-  return FPedidos;
-}
-
-std::string TnServidorFalso::EsperarPedido(const std::function<bool(const std::string&)>& APred,
-                                           std::chrono::milliseconds ATempo) {
-  std::unique_lock<std::mutex> lk(FM);
-  std::string achado;
-  FCv.wait_for(lk, ATempo, [&] {
-    for (const auto& p : FPedidos)
-      if (APred(p)) {
-        achado = p;
-        return true;
-      }
-    return false;
-  });
-  return achado;
-}
-
-void TnServidorFalso::Aceitar() {
-  for (;;) {
-    int fd = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    std::lock_guard<std::mutex> g(FM);
-    if (FParar) {
-      ::close(fd);
-      return;
-    }
-    FAtendentes.emplace_back([this, fd] { Atender(fd); });
-  }
-}
-
-void TnServidorFalso::Atender(int AFd) {
-  timeval tv{10, 0};
-  ::setsockopt(AFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::string pedido;
-  char buf[4096];
-  while (pedido.find("\r\n\r\n") == std::string::npos && pedido.size() < 65536) {
-    ssize_t n = ::recv(AFd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    pedido.append(buf, n);
-  }
-  std::istringstream linha(pedido.substr(0, pedido.find("\r\n")));
-  std::string metodo, alvo;
-  linha >> metodo >> alvo;
-  if (alvo.empty()) {
-    ::close(AFd);
-    return;
-  }
-  const bool servico = alvo.rfind("/api/servicos/", 0) == 0;
-  {
-    std::unique_lock<std::mutex> lk(FM);
-    FPedidos.push_back(alvo);
-    FCv.notify_all();
-    if (servico) FCv.wait_for(lk, 60s, [this] { return !FSegurar || FParar; });
-  }
-  std::string status = "404 Not Found", tipo = "text/plain", corpo = "nada";
-  if (servico) {
-    status = "200 OK";
-    tipo = "text/html; charset=utf-8";
-    corpo = "<!DOCTYPE html><html><head><title>Servicos</title></head>"
-            "<body style=\"margin:0;background:#00a000;color:#fff\"><h1>Servi&ccedil;os</h1>"
-            "<script>fetch('/carregado').catch(function(){});</script></body></html>";
-  } else if (alvo == "/carregado") {
-    status = "204 No Content";
-    corpo.clear();
-  }
-  std::string resposta = "HTTP/1.1 " + status + "\r\nContent-Type: " + tipo +
-                         "\r\nContent-Length: " + std::to_string(corpo.size()) +
-                         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + corpo;
-  ::send(AFd, resposta.data(), resposta.size(), MSG_NOSIGNAL);
-  ::shutdown(AFd, SHUT_WR);
-  ::close(AFd);
-}
-
 // ---------------------------------------------------------------- window manager
 
 namespace {
@@ -239,18 +128,6 @@ TnGerenciadorJanelas::~TnGerenciadorJanelas() {
   if (FPid <= 0) return;
   ::kill(FPid, SIGTERM);
   ::waitpid(FPid, nullptr, 0);
-}
-
-int PortaFechada() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
 }
 
 // ---------------------------------------------------------------- program folder and process
