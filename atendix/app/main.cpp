@@ -6,7 +6,9 @@
 #include "atendix/app/nDialogoQt_U.h"
 #include "atendix/app/nNavegador_U.h"
 #include "atendix/app/nRequestHandler_U.h"
+#include "atendix/app/nX11_U.h"
 #include "atendix/core/nParserParameters_U.h"
+#include "atendix/core/nSorvikUtils_U.h"
 
 int main(int argc, char** argv) {
   using namespace atendix;
@@ -21,5 +23,8 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   QApplication::setApplicationName(QStringLiteral("Atendix"));
   TnDialogoQt::Instalar();
+  TnSorvikUtils::DefinirProcuraJanela([](const std::string& ATitulo) {
+    return TnX11::ExisteJanela(QString::fromStdString(ATitulo));
+  });
   return TnRequestHandler::Iniciar();
 }

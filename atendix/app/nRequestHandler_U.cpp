@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "atendix/app/nFrmChatSorvikClient_U.h"
 #include "atendix/app/nFrmWebBrowserPadrao_U.h"
 #include "atendix/app/nInstanciaUnica_U.h"
 #include "atendix/core/nParserParameters_U.h"
@@ -98,9 +99,12 @@ int TnRequestHandler::Iniciar() {
       return 0;
     }
     return handler->Exec();
-  } catch (const std::exception& e) {
+  } catch (const ESorvikErro& e) {
     TnSorvikUtils::ShowMessage(e.what());
     return 1;
+  } catch (const std::exception& e) {
+    TnSorvikUtils::ShowMessage(e.what());
+    return 2;
   }
 }
 
@@ -122,13 +126,34 @@ bool TnChatRequestHandler::ValidarParametrosChat() {
   return false;
 }
 
+TnChatRequestHandler::TnChatRequestHandler() = default;
+TnChatRequestHandler::~TnChatRequestHandler() = default;
+
+TnFrmChatSorvikClient* TnChatRequestHandler::PrepararJanela(int& AExitCode) {
+  AExitCode = 0;
+  FInstancia = std::make_unique<TnInstanciaUnica>();
+  if (FInstancia->AchouProcessoJaExistente(QString::fromStdString(GetNomeWindow()))) return nullptr;
+  FForm = std::make_unique<TnFrmChatSorvikClient>();
+  FInstancia->DefinirJanela(FForm.get());
+  FForm->Iniciar();
+  if (!ValidarParametrosChat()) {
+    FForm->close();
+    AExitCode = 1;
+    return nullptr;
+  }
+  FForm->setWindowTitle(QString::fromStdString(GetNomeWindow()));
+  FForm->resize(415, 450);
+  FForm->Abrir();
+  MoveFormToTopOfRightmostMonitor(FForm.get());
+  return FForm.get();
+}
+
 int TnChatRequestHandler::Exec() {
-  TnInstanciaUnica instancia;
-  if (instancia.AchouProcessoJaExistente(QString::fromStdString(GetNomeWindow()))) return 0;
-  if (!ValidarParametrosChat()) return 1;
-  // The chat window comes with the page bridge; until then the request ends here, in words.
-  TnSorvikUtils::ShowMessage("O atendimento por chat não está disponível nesta versão do Atendix.");
-  return 1;
+  int codigo = 0;
+  if (!PrepararJanela(codigo)) return codigo;
+  QApplication::exec();
+  FForm.reset();
+  return 0;
 }
 
 // ---------------------------------------------------------------- service pages

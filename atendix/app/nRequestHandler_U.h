@@ -9,6 +9,7 @@
 
 namespace atendix {
 
+class TnFrmChatSorvikClient;
 class TnFrmWebBrowserPadrao;
 class TnInstanciaUnica;
 
@@ -29,11 +30,20 @@ public:
 
 class TnChatRequestHandler : public TnRequestHandler {
 public:
+  TnChatRequestHandler();
+  ~TnChatRequestHandler() override;
   int Exec() override;
+  // Steps of Exec before the message loop: answers the shown chat window, or nullptr when the
+  // request ended there (another window has the title: AExitCode 0; refused: 1).
+  TnFrmChatSorvikClient* PrepararJanela(int& AExitCode);
   std::string GetUrlParaAbrirBrowser() override;
   bool ValidarParametros() override { return ValidarParametrosChat(); }
   static std::string GetNomeWindow();
   static bool ValidarParametrosChat();
+
+private:
+  std::unique_ptr<TnInstanciaUnica> FInstancia;
+  std::unique_ptr<TnFrmChatSorvikClient> FForm;
 };
 
 class TnRequestHandlerBrowser : public TnRequestHandler {

@@ -118,6 +118,20 @@ QRect TnX11::Moldura(unsigned long AJanela) {
   return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
 }
 
+void TnX11::Fechar(unsigned long AJanela) {
+  TDisplay d = Abrir();
+  if (!d || !AJanela) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = AJanela;
+  e.xclient.message_type = XInternAtom(d.get(), "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d.get(), "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d.get(), AJanela, False, NoEventMask, &e);
+  XFlush(d.get());
+}
+
 QImage TnX11::CapturarTela(const QSize& ATamanho) {
   TDisplay d = Abrir();
   if (!d || ATamanho.isEmpty()) return QImage();

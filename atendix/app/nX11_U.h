@@ -16,6 +16,8 @@ public:
   static bool ExisteJanela(const QString& ATitulo) { return AcharJanela(ATitulo) != 0; }
   // The window's outer rectangle on the screen: its frame when a window manager framed it.
   static QRect Moldura(unsigned long AJanela);
+  // Asks the window to close, as its close button would (WM_DELETE_WINDOW).
+  static void Fechar(unsigned long AJanela);
   // The area from (0, 0) of the given size, as the screen shows it; a null image on failure.
   static QImage CapturarTela(const QSize& ATamanho);
 };

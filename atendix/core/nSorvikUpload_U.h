@@ -25,6 +25,10 @@ public:
   TThreadHttpPost(const TThreadHttpPost&) = delete;
   TThreadHttpPost& operator=(const TThreadHttpPost&) = delete;
 
+  // The work, when it could not be given at creation (it may need the worker's cancel flag).
+  void DefinirMetodo(TMetodo AMetodo) {
+    if (FEstado == TEstado::Ocioso) FMetodo = std::move(AMetodo);
+  }
   void Start();
   // Asks a running upload to stop, waits for the thread, and drops its completion.
   void Cancelar();

@@ -178,6 +178,7 @@ TnProcesso::TnProcesso(const TnPasta& APasta, const std::vector<std::string>& AA
   for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) env.erase(xdg);
   env["ATENDIX_TESTE_DIALOGOS"] = APasta.ArquivoDialogos().string();
   env["ATENDIX_TESTE_RESPOSTAS"] = ARespostas;
+  env["ATENDIX_CA_FILE"] = TnServidorFalso::ArquivoCertificado();
   std::vector<std::string> envs;
   for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
   std::vector<char*> envp;

@@ -230,8 +230,6 @@ TEST(Atendix, MissingOrBadParametersGiveMessagesAndOpenNothing) {
       {"old browser, default browser instead", Campos(web.Base(), {"-servico_tipo", "novo"}),
        "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer]\nVersion=9.0\n", "Sim", 0, pergunta + "Sim",
        {"http://" + web.Base() + "/api/servicos/novo?token=" + Token()}},
-      {"\"True\" is not \"true\": no default browser", {"-Url", web.Base(), "-token", "tk", "-abrir_browser", "True"},
-       nullptr, "", 1, "mensagem\tAtendix\tO atendimento por chat não está disponível nesta versão do Atendix.\tOK\tOK", {}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);
