@@ -143,6 +143,37 @@ TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), "Marcenaria Ipê Amarelo Ltda");
 }
 
+TEST_P(EmpresaHostTest, StepsPressTheFormActionsAndReachTheDetails) {
+  // The business-product integration opens a process that this version does not have yet.
+  TSaidaHost s = Host({"--var", "gCodigoEmpresa=2", "open", "TnVevDMEmpresa", "--action", "Integrar Brevant Negócio"});
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(s.Err, "Módulo TnVevDPEnviarPessoaKV não disponível.\n");
+  EXPECT_EQ(s.Out, "");
+
+  // The branch page follows the company shown: its rows and its key are the company's.
+  s = Host({"--var", "gCodigoEmpresa=2", "--json", "open", "TnVevDMEmpresa", "--locate", "TnVevDMEstab", "2;1",
+            "--edit", "2;1", "NOMEESTAB=Matriz Blumenau"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(PegarValorCampo("ESTAB", "NOMEESTAB", "CODIGOEMPRESA = 2 AND CODIGOESTAB = 1").AsString(), "Matriz Blumenau");
+  json j = json::parse(s.Out);
+  ASSERT_EQ(j["datasets"].size(), 2u);
+  EXPECT_EQ(j["datasets"][0]["module"], "TnVevDMEmpresa");
+  EXPECT_EQ(j["datasets"][1]["module"], "TnVevDMEstab");
+  ASSERT_FALSE(j["datasets"][1]["rows"].empty());
+  for (const auto& r : j["datasets"][1]["rows"]) EXPECT_EQ(r["CODIGOEMPRESA"], 2);
+  EXPECT_EQ(j["record"]["CODIGOEMPRESA"], 2);
+  s = Host({"--var", "gCodigoEmpresa=2", "open", "TnVevDMEmpresa", "--locate", "TnVevDMEstab", "1;1"});
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(s.Err, "Registro não encontrado: 1;1.\n");
+
+  // A detail an action opened is one of the form's datasets.
+  s = Host({"--var", "gCodigoEmpresa=2", "--json", "open", "TnVevDMEmpresa", "--action", "Configurador Inteligente"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  j = json::parse(s.Out);
+  ASSERT_EQ(j["datasets"].size(), 2u);
+  EXPECT_EQ(j["datasets"][1]["module"], "TnVevDMConfiguradorInteligenteOutrasEmpresas");
+}
+
 SUITE_DB_ENGINES(EmpresaHostTest);
 
 }  // namespace

@@ -675,6 +675,15 @@ bool TnClientDataSet::BookmarkValid(TnBookmark ABookmark) const {
   return std::find(FView.begin(), FView.end(), r) != FView.end();
 }
 
+std::vector<TnBookmark> TnClientDataSet::VisibleRecords() const {
+  std::vector<TnBookmark> r;
+  if (!Active()) return r;
+  SyncView();
+  r.reserve(FView.size());
+  for (const TnRecord* rec : FView) r.push_back(rec->Id);
+  return r;
+}
+
 void TnClientDataSet::GotoBookmark(TnBookmark ABookmark) {
   if (!BookmarkValid(ABookmark))
     throw EUsageError("Marcador inválido: o registro não existe mais em \"" + FName + "\"");

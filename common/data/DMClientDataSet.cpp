@@ -7,6 +7,7 @@
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/kernel/SelecaoConexao.h"
 #include "common/text/TextUtil.h"
 
 namespace fw {
@@ -78,6 +79,33 @@ void TnDMClientDataSet::nClientDataSetOpen() {
     FClientDataSet.SetIndexFieldNames(FRecurso.Ordem);
   if (FClientDataSet.Provider() && db::Trim(FProvider.CommandText).empty()) FClientDataSet.SetProvider(nullptr);
   FClientDataSet.Open();
+}
+
+void TnDMClientDataSet::SetVerificaSelecaoManual(std::string_view ACampos) {
+  std::vector<std::string> campos;
+  for (std::string c : StrToStrArray(std::string(ACampos), ";")) {
+    c = Trim(c);
+    if (c.empty()) continue;
+    if (!FClientDataSet.FindField(c))
+      throw Exception("O campo \"" + c + "\" não existe no módulo " + ClassName() + " para seguir a seleção.");
+    campos.push_back(c);
+  }
+  FVerificaSelecaoManual.clear();
+  for (const auto& c : campos) FVerificaSelecaoManual += (FVerificaSelecaoManual.empty() ? "" : ";") + c;
+  if (campos.empty()) {
+    FProvider.CondicaoDinamica = nullptr;
+    return;
+  }
+  FProvider.CondicaoDinamica = [this, campos] {
+    std::string r;
+    for (const auto& c : campos) {
+      const TnParamSelecao* p = SelecaoAtual().GetParams().FindParam(c);
+      if (!p || p->Valor.IsNull()) return std::string("1 = 0");
+      const TnField& f = FClientDataSet.FieldByName(c);
+      r += (r.empty() ? "" : " AND ") + ValorParaSQL("t_t." + ColunaDoCampo(f), f.Convert(p->Valor), "=", true);
+    }
+    return r;
+  };
 }
 
 void TnDMClientDataSet::AddFieldLookup() {

@@ -107,6 +107,11 @@ class TnDMClientDataSet : public TnDataModule {
   // Runs ConfigurarCampo and ConfigurarAutoFormato again for one field.
   void ChecarConfigurarCampo(TnField& AField);
   bool GetFormInsercao() const { return FClientDataSet.State() == TnDataSetState::dsInsert; }
+  // Makes the module show only the record of the current selection's values of these fields
+  // (";" list, each a field of the dataset): every load and refresh reads the values again, and
+  // with a value missing no row is shown. Empty: all rows again. An unknown field raises fw::Exception.
+  void SetVerificaSelecaoManual(std::string_view ACampos);
+  const std::string& VerificaSelecaoManual() const { return FVerificaSelecaoManual; }
   void SetPodeRefresh(bool AValue) { FPodeRefresh = AValue; }
   bool PodeRefresh() const { return FPodeRefresh; }
   // AtualizarDM: refreshes the rows when the module allows it.
@@ -125,6 +130,7 @@ class TnDMClientDataSet : public TnDataModule {
   TnDataSetProvider FProvider;
   TnRecursoForm FRecurso;
   bool FPodeRefresh = false;
+  std::string FVerificaSelecaoManual;
 };
 
 // The name of the lookup field that shows AField's lookup result: FIELD + "_LOOKUP".

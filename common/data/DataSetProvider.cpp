@@ -63,6 +63,35 @@ std::string TnDataSetProvider::Tabela() const {
 
 void TnDataSetProvider::OpenDataSet(TnClientDataSet& ADataSet) { Load(ADataSet); }
 
+Variant& TnDataSetProvider::ParamByName(std::string_view AName) {
+  for (auto& p : Params)
+    if (db::SameText(p.first, AName)) return p.second;
+  Params.emplace_back(std::string(AName), Variant());
+  return Params.back().second;
+}
+
+std::string TnDataSetProvider::ComandoCarga() const {
+  std::string onde = FWhere;
+  std::string extra = CondicaoDinamica ? db::Trim(CondicaoDinamica()) : std::string();
+  if (!extra.empty()) onde = onde.empty() ? extra : "(" + onde + ") AND (" + extra + ")";
+  return onde.empty() ? CommandText : ComandoComWhere(CommandText, onde);
+}
+
+std::unique_ptr<db::TDbStatement> TnDataSetProvider::PrepararCarga(TnDMConexao& ACon, const std::string& ASql) {
+  auto st = ACon.Prepare(ASql);
+  if (!st->ParamNames().empty()) {
+    VariantArray valores;
+    for (const auto& n : st->ParamNames()) {
+      Variant v;
+      for (const auto& p : Params)
+        if (db::SameText(p.first, n)) v = p.second;
+      valores.push_back(std::move(v));
+    }
+    st->BindAll(valores);
+  }
+  return st;
+}
+
 void TnDataSetProvider::FetchRegistros(TnClientDataSet& ADataSet, std::string_view AWhere) {
   FWhere = db::Trim(AWhere);
   if (!ADataSet.Active()) {
@@ -97,7 +126,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   FPendingStatement.reset();
   if (db::Trim(CommandText).empty()) throw EUsageError("O provedor de \"" + ADataSet.Name() + "\" não tem comando SQL");
   TnDMConexao& con = Con();
-  std::string sql = FWhere.empty() ? CommandText : ComandoComWhere(CommandText, FWhere);
+  std::string sql = ComandoCarga();
   // Inside a caller's transaction a cursor kept open could outlive it: fetch everything then.
   bool demand = ModoFetch == nmfDemanda && !con.InTransaction();
   FDemand = demand;
@@ -108,7 +137,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   std::vector<TColumnInfo> probe;
   if (BlobsSobDemanda) {
     if (ADataSet.FieldCount() == 0) {
-      auto st = con.Prepare(ComandoComWhere(sql, "1 = 0"));
+      auto st = PrepararCarga(con, ComandoComWhere(sql, "1 = 0"));
       auto cur = st->Open();
       probe = cur->Columns();
       while (cur->Next()) {
@@ -124,7 +153,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
     sql = reduced;
   }
 
-  FPendingStatement = con.Prepare(sql);
+  FPendingStatement = PrepararCarga(con, sql);
   FPendingCursor = FPendingStatement->Open();
   if (ADataSet.FieldCount() == 0) {
     for (const auto& c : probe.empty() ? FPendingCursor->Columns() : probe) ADataSet.AddField(CampoDaColuna(c));
@@ -133,7 +162,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   if (!FBlobColumns.empty() && KeyIndexes(ADataSet).empty()) {
     // Without a key the blobs could not be found later: fetch them now.
     FBlobColumns.clear();
-    FPendingStatement = con.Prepare(FWhere.empty() ? CommandText : ComandoComWhere(CommandText, FWhere));
+    FPendingStatement = PrepararCarga(con, ComandoCarga());
     FPendingCursor = FPendingStatement->Open();
     MapColumns(ADataSet, FPendingCursor->Columns());
   }

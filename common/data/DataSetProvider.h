@@ -39,6 +39,12 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   bool BlobsSobDemanda = false;
   // The connection; nullptr: the working connection at each call.
   TnDMConexao* Conexao = nullptr;
+  // A condition asked at each load and joined to the where (empty: none): rows that follow a value
+  // that may change between loads, such as a selection value.
+  std::function<std::string()> CondicaoDinamica;
+  // Values of the command text's :named parameters, bound at each load (a name not given: Null).
+  std::vector<std::pair<std::string, Variant>> Params;
+  Variant& ParamByName(std::string_view AName);
 
   // Before and after each record is written, inside the apply transaction. The change record's
   // FieldByName gives the new value, else the old one. A before-handler that wrote the record itself
@@ -71,6 +77,8 @@ class TnDataSetProvider : public TnDataSetProviderBase {
  private:
   TnDMConexao& Con() const;
   std::string Tabela() const;
+  std::string ComandoCarga() const;
+  std::unique_ptr<db::TDbStatement> PrepararCarga(TnDMConexao& ACon, const std::string& ASql);
   void Load(TnClientDataSet& ADataSet);
   void LoadPacket(TnClientDataSet& ADataSet, bool AAppend);
   void MapColumns(TnClientDataSet& ADataSet, const std::vector<TColumnInfo>& AColumns);

@@ -152,6 +152,10 @@ class TnField {
   TNotifyField OnValidate;
   TGetText OnGetText;
   TSetText OnSetText;
+  // The field's editor taking and leaving the focus (the dictionary's DefIntEnter and DefIntExit):
+  // a user's typing runs OnEnter, SetText, then OnExit; an exception from OnExit refuses the text.
+  TNotifyField OnEnter;
+  TNotifyField OnExit;
 
  protected:
   virtual Variant DoConvert(const Variant& AValue) const = 0;

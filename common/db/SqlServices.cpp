@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/core/Exceptions.h"
+#include "common/db/ConsultasArmazenadas.h"
 #include "common/db/SqlText.h"
 
 namespace fw {
@@ -96,7 +97,7 @@ std::string FieldForm(std::string_view ANomeCampo, const Variant& AValor, std::s
 // --- queries and statements ---------------------------------------------------------------
 
 std::unique_ptr<TnSQLDataSet> ExecutarSQL(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues) {
-  auto ds = std::make_unique<TnSQLDataSet>(AConexao, std::string(ASql));
+  auto ds = std::make_unique<TnSQLDataSet>(AConexao, TextoSQL(ASql));
   ds->SetParams(AValues);
   ds->Open();
   return ds;

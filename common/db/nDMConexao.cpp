@@ -1,6 +1,7 @@
 #include "common/db/nDMConexao.h"
 
 #include "common/core/Exceptions.h"
+#include "common/db/Utilitarios.h"
 #include "common/db/nSQLDataSet.h"
 
 namespace fw {
@@ -26,6 +27,7 @@ std::unique_ptr<TnDMConexao> TnDMConexao::Abrir(const db::TConnectParams& AParam
 }
 
 TnDMConexao::~TnDMConexao() {
+  LiberarUtilitarios(this);
   try {
     if (FConnection && FConnection->InTransaction()) FConnection->Rollback();
   } catch (...) {
@@ -108,6 +110,8 @@ void TnDMConexao::ForceCommitStartTransaction(int AId) {
 }
 
 void TnDMConexao::Reconectar(int) {
+  // Kept datasets hold statements of the connection that goes away.
+  LiberarUtilitarios(this);
   db::TConnectParams params = FConnection->Params();
   try {
     if (FConnection->InTransaction()) FConnection->Rollback();

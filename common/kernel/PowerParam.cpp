@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/data/ClientDataSet.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Transaction.h"
 
@@ -118,6 +119,9 @@ void TnpqPowerParam::DisplayParamsLoad(const std::map<std::string, std::string>&
 
 TnDMPowerParam::TnDMPowerParam() = default;
 TnDMPowerParam::~TnDMPowerParam() { ProgressoDestruir(this); }
+
+TnDMPowerParamGrid::TnDMPowerParamGrid() : FClientDataSet(std::make_unique<TnClientDataSet>("nClientDataSet")) {}
+TnDMPowerParamGrid::~TnDMPowerParamGrid() = default;
 
 std::string TnDMPowerParam::Param(std::string_view AAlias) const {
   if (TnpqParamItem* i = FParams.Find(AAlias)) return i->Valor();

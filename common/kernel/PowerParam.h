@@ -17,6 +17,8 @@
 
 namespace fw {
 
+class TnClientDataSet;
+
 enum TnTipoParam : int { nppTexto = 0, nppInteiro, nppDecimal, nppData, nppDataHora, nppBooleano };
 
 // Control kinds of a panel item (the ones the suite names).
@@ -164,11 +166,18 @@ class TnDMPowerParam : public TnDataModule {
 // A process with a read-only result grid.
 class TnDMPowerParamGrid : public TnDMPowerParam {
   FW_CLASS(TnDMPowerParamGrid, TnDMPowerParam)
+  TnDMPowerParamGrid();
+  ~TnDMPowerParamGrid() override;
   bool GridSomenteLeitura() const { return FGridSomenteLeitura; }
   void SetDBGridReadOnly(bool A) { FGridSomenteLeitura = A; }
+  // The dataset the form's grid shows; in memory, filled by the process.
+  TnClientDataSet& nClientDataSet() { return *FClientDataSet; }
 
  protected:
   bool FGridSomenteLeitura = true;
+
+ private:
+  std::unique_ptr<TnClientDataSet> FClientDataSet;
 };
 
 // A process with an editable grid and tool buttons.

@@ -92,4 +92,48 @@ TEST_F(HostOpen, WhereTakesFieldsAndValuesOnly) {
   EXPECT_NE(s.Rc, 0);
 }
 
+// The boxes take the next --answer as their value ("Cancelar" cancels); a private registry
+// instance shows only the selected record; a registry form opened by name is shown modally.
+TEST_F(HostOpen, RunBoxesTakeTheirAnswers) {
+  Saida s = Host("sql \"INSERT INTO TESTECAD VALUES (2, 'Segundo', 2)\"");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  std::string pasta = FBase + "_saida";
+  s = Host("--json --answer " + pasta + "/ --answer " + pasta + "/relacao --answer 'linha b' --answer 'CODIGO > 1' "
+           "run TnTesteDPCaixas -p pCodigo=2 -p pFormulario=nTesteDMCadastro");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json r = json::parse(s.Out);
+  std::vector<std::string> mensagens;
+  for (const auto& m : r["mensagens"]) mensagens.push_back(m["texto"]);
+  EXPECT_EQ(mensagens, (std::vector<std::string>{"Pasta: " + pasta, "Arquivo: " + pasta + "/relacao.xml",
+                                                 "Linha: Linha B", "Filtro: CODIGO > 1", "Individual: Segundo",
+                                                 "Formulário: Cadastro de Teste (oculto)", "Fechado: Cancelar"}));
+  EXPECT_TRUE(std::filesystem::is_directory(pasta));
+  std::filesystem::remove_all(pasta);
+  ASSERT_EQ(r["perguntas"].size(), 6u);
+  std::vector<std::string> caixas;
+  for (const auto& q : r["perguntas"]) caixas.push_back(q["caixa"]);
+  EXPECT_EQ(caixas, (std::vector<std::string>{"diretorio", "arquivo", "lista", "texto", "formulario", "formulario"}));
+  EXPECT_EQ(r["perguntas"][2]["valor"], "Linha B");
+  EXPECT_EQ(r["perguntas"][3]["titulo"], "Filtro query");
+  EXPECT_EQ(r["perguntas"][3]["resposta"], "OK");
+
+  // Cancelled boxes; then the web front-end, which shows no box at all.
+  for (const char* args : {"--answer Cancelar --answer cancelar --answer Cancelar --answer Cancelar run TnTesteDPCaixas",
+                           "--host web run TnTesteDPCaixas"}) {
+    s = Host(args);
+    ASSERT_EQ(s.Rc, 0) << args << s.Err;
+    for (const char* m : {"Nenhuma pasta", "Nenhum arquivo", "Nenhuma linha", "Filtro cancelado"})
+      EXPECT_NE(s.Out.find(m), std::string::npos) << args << "\n" << s.Out;
+  }
+
+  // Without an answer, and with an answer that is not a line of the list.
+  s = Host("--answer " + FBase + "_x run TnTesteDPCaixas");
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_NE(s.Err.find("Caixa sem resposta: \"Gravar Arquivo: Destino\""), std::string::npos) << s.Err;
+  s = Host("--answer Cancelar --answer Cancelar --answer 'Linha D' run TnTesteDPCaixas");
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_NE(s.Err.find("\"Linha D\" não é uma das linhas da lista \"Dicionários\""), std::string::npos) << s.Err;
+  std::filesystem::remove_all(FBase + "_x");
+}
+
 }  // namespace

@@ -55,7 +55,8 @@ TEST_P(SuiteHostOpenTest, ListsAndChangesBranchesThroughTheModule) {
   EXPECT_TRUE(j["form"]["actions"].is_array());
   ASSERT_EQ(j["fields"].size(), 5u);
   EXPECT_EQ(j["fields"][1], json({{"name", "CODIGOESTAB"}, {"class", "TnSmallIntField"}, {"label", "Estabelecimento"},
-                                  {"size", 0}, {"required", true}, {"visible", true}, {"readOnly", false}}));
+                                  {"size", 0}, {"required", true}, {"visible", true}, {"readOnly", false},
+                                  {"enabled", true}, {"editMask", ""}, {"values", json::array()}}));
   ASSERT_EQ(j["rows"].size(), 1u);  // only the rows of the condition
   EXPECT_EQ(j["rows"][0]["NOMEESTAB"], "Filial Sul");
   EXPECT_EQ(j["record"]["CODIGOESTAB"], 2);
@@ -102,6 +103,25 @@ TEST_P(SuiteHostOpenTest, RefusedRecordsPrintTheFieldAndWriteNothing) {
   Saida s = Host({"open", "TnVevDMEstab", "--where", "SENHA = 1"});
   EXPECT_EQ(s.Rc, 1);
   EXPECT_NE(s.Err.find("Condição inválida em --where"), std::string::npos) << s.Err;
+}
+
+// sql runs a stored query by name, and any statement, with -p values typed as a user types them.
+TEST_P(SuiteHostOpenTest, SqlRunsStoredQueriesWithTypedValues) {
+  Saida s = Host({"sql", "INSERT INTO PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, "
+                  "DATAINICIALFOLHA, DATAFINALFOLHA) VALUES (:E, :P, 1, :C, :C, :F)", "-p", "1", "-p", "5", "-p", "01/03/2024",
+                  "-p", "2024-03-31"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  s = Host({"--json", "sql", "PeriodoCalculo03", "-p", "1", "-p", "5"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json r = json::parse(s.Out);
+  ASSERT_EQ(r.size(), 1u) << s.Out;
+  EXPECT_EQ(r[0]["DATAINICIALFOLHA"], "2024-03-01");
+  EXPECT_EQ(r[0]["DATAFINALFOLHA"], "2024-03-31");
+  s = Host({"sql", "periodocalculo03", "-p", "1", "-p", "6"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_NE(s.Out.find("(0 registros)"), std::string::npos) << s.Out;
+  s = Host({"sql", "PeriodoCalculo03", "-p", "1"});
+  EXPECT_NE(s.Rc, 0);
 }
 
 SUITE_DB_ENGINES(SuiteHostOpenTest);
