@@ -39,6 +39,8 @@ struct TnChat {
   void Iniciar(const std::string& ARespostas = "", const Args& AMais = {}) {
     Atendix = std::make_unique<TnProcesso>(Pasta, Campos(Web.Base(), AMais), ARespostas);
     ASSERT_TRUE(Web.EsperarChamada("pronto|[\"function\",\"object\"]", 90s)) << Atendix->Saida();
+    // The window turns to the chat 200 ms after the load ended.
+    QTest::qWait(1000);
   }
   // Feeds the texts and waits for the page to have recorded AQtde calls in all.
   void Pedir(const V& ATextos) {
@@ -239,4 +241,78 @@ TEST(X11, TopLevelWindowsAreFoundByTheirExactTitle) {
     EXPECT_TRUE(QTest::qWaitFor([] { return TnX11::ExisteJanela("Sorvik - Atendimento - Produto ção"); }, 10000));
     janela.hide();
   }
+}
+
+TEST(Chat, AChatPageThatCannotLoadOffersTheDefaultBrowser) {
+  const std::string pergunta =
+      "erro\tBrevant Sorvik\tNão foi possível conectar ao Brevant Sorvik. Deseja abrir o chamado pelo seu navegador ? "
+      "\tSim|Não\t";
+  const std::string fechada = "127.0.0.1:" + std::to_string(PortaFechada());
+  struct Caso {
+    std::string Url;
+    const char* Resposta;
+    V Dialogos;
+    V Xdg;
+  } casos[] = {
+      {fechada, "Sim", {pergunta + "Sim"}, {"http://" + fechada + "/api/atendimentocliente?token=" + Token()}},
+      {fechada, "Não", {pergunta + "Não"}, {}},
+      {"127.0.0.1:99999", "Não", {pergunta + "Não"}, {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Url + " " + c.Resposta);
+    TnPasta pasta;
+    TnProcesso atendix(pasta, Campos(c.Url), c.Resposta);
+    EXPECT_EQ(atendix.Esperar(90s), 0) << atendix.Saida();
+    EXPECT_EQ(pasta.Dialogos(), c.Dialogos);
+    EXPECT_EQ(pasta.ArgumentosXdg(), c.Xdg);
+  }
+}
+
+TEST(Chat, LoadErrorsAfterTheChatShowedPromptOnlyAfterARefresh) {
+  const std::string fora = "http://127.0.0.1:" + std::to_string(PortaFechada()) + "/";
+  const std::string ir = "aviso\tAviso\tIr?\tSim|Não\tSim";
+  for (bool refresh : {false, true}) {
+    SCOPED_TRACE(refresh ? "after a refresh" : "without a refresh");
+    TnChat chat;
+    chat.Iniciar("Sim|Não");
+    if (refresh) chat.Pedir({Json("Refresh")});
+    // The page itself goes somewhere unreachable.
+    chat.Pedir({Json("QueryClose|Ir?|location.href = '" + fora + "'")});
+    if (!refresh) {
+      QTest::qWait(3000);
+      EXPECT_EQ(chat.Atendix->Esperar(0ms), -1) << "ignored while the chat shows";
+      EXPECT_EQ(chat.Pasta.Dialogos(), V{ir});
+      continue;
+    }
+    EXPECT_EQ(chat.Atendix->Esperar(60s), 0);
+    EXPECT_EQ(chat.Pasta.Dialogos(),
+              (V{ir, "erro\tBrevant Sorvik\tNão foi possível conectar ao Brevant Sorvik. Deseja abrir o chamado pelo "
+                     "seu navegador ? \tSim|Não\tNão"}));
+  }
+}
+
+TEST(Chat, ARunningUploadKeepsItsKindBusy) {
+  TnChat chat;
+  const fs::path foto = chat.Pasta.Dir / "a.jpg";
+  EscreverArquivo(foto, "\xff\xd8");
+  chat.Web.SegurarUploads(true);
+  chat.Iniciar(foto.string() + "|" + foto.string());
+  chat.Pedir({Json("FileUploadClient|jpg")});
+  ASSERT_TRUE(chat.Web.EsperarUploads(1, 30s));
+  chat.Pedir({Json("PrintScreenClient")});
+  ASSERT_TRUE(chat.Web.EsperarUploads(2, 30s));
+  // Both kinds busy: a file request opens no dialog, a screenshot request takes none.
+  chat.Pedir({Json("FileUploadClient|jpg"), Json("PrintScreenClient"), Json("OnOpenCall")});
+  ASSERT_TRUE(chat.Esperar(3));
+  QTest::qWait(1500);
+  EXPECT_EQ(chat.Web.Uploads().size(), 2u);
+  EXPECT_EQ(chat.Pasta.Dialogos().size(), 1u);
+  EXPECT_TRUE(TnX11::ExisteJanela(kTitulo)) << "shown again";
+  chat.Web.SegurarUploads(false);
+  ASSERT_TRUE(chat.Esperar(7));
+  // Idle again: the next file request asks for a file.
+  chat.Pedir({Json("FileUploadClient|jpg")});
+  ASSERT_TRUE(chat.Web.EsperarUploads(3, 30s));
+  EXPECT_EQ(chat.Pasta.Dialogos().size(), 2u);
+  chat.Atendix->Terminar();
 }
