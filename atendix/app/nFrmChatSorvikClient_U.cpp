@@ -178,13 +178,9 @@ void TnFrmChatSorvikClient::DefinirBotaoMaximizar(bool AComBotao) {
   Qt::WindowFlags f = windowFlags();
   f.setFlag(Qt::WindowMaximizeButtonHint, AComBotao);
   if (f == windowFlags()) return;
-  // A shown window changes its hints in place; setWindowFlags would hide it.
-  if (QWindow* w = windowHandle(); w && isVisible()) {
-    w->setFlags(f);
-    setAttribute(Qt::WA_WState_Hidden, false);
-  } else {
-    setWindowFlags(f);
-  }
+  // setWindowFlags would hide a shown window: the native window changes its hints in place.
+  overrideWindowFlags(f);
+  if (QWindow* w = windowHandle()) w->setFlags(f);
 }
 
 void TnFrmChatSorvikClient::SetarModoLoading() {

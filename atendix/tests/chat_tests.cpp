@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QDate>
 #include <QTest>
 #include <QWidget>
@@ -129,8 +131,8 @@ TEST(Chat, ScreenshotAndFileUploadsReachTheServiceAndThePage) {
   EscreverArquivo(foto, "\xff\xd8 foto");
   EscreverArquivo(grande, std::string(10485761, 'x'));
   EscreverArquivo(programa, "MZ");
-  chat.Iniciar(foto.string() + "|" + programa.string() + "|" + grande.string() + "||" + foto.string() + "|OK|" +
-               foto.string() + "|OK");
+  chat.Iniciar(foto.string() + "|" + programa.string() + "|" + grande.string() + "||" + foto.string() + "|" +
+               foto.string() + "|OK|" + foto.string() + "|OK");
   const std::string arquivo = "arquivo\tSelecione um arquivo para enviar ao atendente\tAll files (*.*)|*.*\t\t";
   // A chosen file over TLS (the "Url" has no scheme), then two refused ones, then a cancel.
   chat.Pedir({Json("FileUploadClient| jpg ;png")});
@@ -163,14 +165,21 @@ TEST(Chat, ScreenshotAndFileUploadsReachTheServiceAndThePage) {
   for (const auto& e : fs::directory_iterator(pasta))
     EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
+  // A name in UTF-8 reaches the page whole, quotes and all, as a JavaScript text.
+  chat.Web.DefinirRespostaUpload(
+      "200 OK", R"({"name":"relatório ção \"1\".pdf","size":1,"url":"https://s/r.pdf","thumbnailUrl":""})");
+  chat.Pedir({Json("FileUploadClient|jpg")});
+  ASSERT_TRUE(chat.Esperar(13));
+  EXPECT_EQ(chat.ChamadasSemPronto()[12], R"(uploadFile|["relatório ção \\\"1\\\".pdf","https://s/r.pdf"])");
+
   // Failures: an error status, then a reply without the markers.
   chat.Web.DefinirRespostaUpload("500 Internal Server Error", "");
   chat.Pedir({Json("FileUploadClient|jpg")});
-  ASSERT_TRUE(chat.Esperar(12));
+  ASSERT_TRUE(chat.Esperar(15));
   QTest::qWait(1000);
   chat.Web.DefinirRespostaUpload("200 OK", "{}");
   chat.Pedir({Json("FileUploadClient|jpg")});
-  ASSERT_TRUE(chat.Esperar(14));
+  ASSERT_TRUE(chat.Esperar(17));
   QTest::qWait(1000);
   const std::string jpg = "[\"arquivo.jpg\",\"https://s/arquivo.jpg\"]";
   EXPECT_EQ(chat.ChamadasSemPronto(),
@@ -179,10 +188,12 @@ TEST(Chat, ScreenshotAndFileUploadsReachTheServiceAndThePage) {
                "enabledButton|[\".fileinput-button\"]", "processfailSendFile|[]",
                "notifySendPrintScreen|[]", "enabledButton|[\".screenshot-button\"]", "uploadFile|" + jpg,
                "notifySendFile|[]", "enabledButton|[\".fileinput-button\"]",
+               R"(uploadFile|["relatório ção \\\"1\\\".pdf","https://s/r.pdf"])",
+               "notifySendFile|[]", "enabledButton|[\".fileinput-button\"]",
                "notifySendFile|[]", "enabledButton|[\".fileinput-button\"]"}));
   EXPECT_EQ(chat.Pasta.Dialogos(),
             (V{arquivo + foto.string(), arquivo + programa.string(), arquivo + grande.string(), arquivo,
-               arquivo + foto.string(),
+               arquivo + foto.string(), arquivo + foto.string(),
                "erro\tErro\tOcorreu um erro ao enviar a imagem: HTTP/1.1 500 Internal Server Error\tOK\tOK",
                arquivo + foto.string(), "erro\tErro\tOcorreu um erro ao enviar a imagem: resposta inválida do servidor\tOK\tOK"}));
   chat.Pedir({Json("CloseChatWindow")});
@@ -315,4 +326,46 @@ TEST(Chat, ARunningUploadKeepsItsKindBusy) {
   ASSERT_TRUE(chat.Web.EsperarUploads(3, 30s));
   EXPECT_EQ(chat.Pasta.Dialogos().size(), 2u);
   chat.Atendix->Terminar();
+}
+
+TEST(Chat, AnyDeskIsStartedOnceAndItsAddressGoesToTheAttendant) {
+  TnChat chat;
+  const fs::path registro = chat.Pasta.Dir / "registro.txt", pid = chat.Pasta.Dir / "anydesk.pid";
+  // Without arguments it opens a window titled "AnyDesk", as the tool does.
+  EscreverArquivo(chat.Pasta.Dir / "AnyDesk.exe",
+                  "#!/bin/sh\nprintf '%s|%s\\n' \"$PWD\" \"$*\" >> '" + registro.string() +
+                      "'\n[ \"$1\" = --get-id ] && { echo 987654321; exit 0; }\necho $$ > '" + pid.string() +
+                      "'\nexec xmessage -title AnyDesk -name AnyDesk anydesk\n");
+  fs::permissions(chat.Pasta.Dir / "AnyDesk.exe", fs::perms::owner_all);
+  chat.Iniciar();
+  chat.Pedir({Json("ConnectRemoteAttendantListening|h|anydesk"), Json("ConnectRemoteAttendantListening|h|anydesk")});
+  ASSERT_TRUE(chat.Esperar(4, 60s)) << LerArquivo(registro);
+  const std::string texto = "sendInteractionToAttendant|[\"Cliente solicitou conexão remota via AnyDesk. Endereço: 987654321\"]";
+  const std::string evento = "notifyEvent|[\"Solicitação de conexão remota enviada ao atendente\",false]";
+  EXPECT_EQ(chat.ChamadasSemPronto(), (V{evento, texto, evento, texto}));
+  const std::string d = chat.Pasta.Dir.string();
+  EXPECT_EQ(LerArquivo(registro), d + "|\n" + d + "|--get-id\n" + d + "|--get-id\n") << "started once";
+  EXPECT_EQ(LerArquivo(chat.Pasta.Dir / "temp/a.txt"), "987654321\n");
+  EXPECT_NE(LerArquivo(chat.Pasta.Dir / "loganydesk.txt").find("Endereço anydesk cliente: 987654321"), std::string::npos);
+  EXPECT_TRUE(chat.Pasta.Dialogos().empty());
+  if (int n = std::atoi(LerArquivo(pid).c_str()); n > 0) ::kill(n, SIGTERM);
+  chat.Atendix->Terminar();
+}
+
+TEST(Chat, LeavingWithoutTheEvaluationQuestion) {
+  struct Caso {
+    const char* Pedido;
+    bool Xdg;
+  } casos[] = {{"RedirectToBrowserAndClose", true}, {"CloseChatWindow|Título|Mensagem", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Pedido);
+    TnChat chat;
+    chat.Iniciar();
+    chat.Pedir({Json("OnOpenCall"), Json(c.Pedido)});
+    EXPECT_EQ(chat.Atendix->Esperar(30s), 0);
+    EXPECT_EQ(chat.Pasta.Dialogos(), V{}) << "three fields: no message; closing through the page: no question";
+    V xdg;
+    if (c.Xdg) xdg.push_back("http://" + chat.Web.Base() + "/api/atendimentocliente?token=" + Token());
+    EXPECT_EQ(chat.Pasta.ArgumentosXdg(), xdg);
+  }
 }

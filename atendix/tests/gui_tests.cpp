@@ -157,12 +157,12 @@ TEST(Atendix, WindowIsPlacedByItsFrameUnderAWindowManager) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         moldura = TnX11::Moldura(TnX11::AcharJanela("Consultar Serviços"));
-        return moldura.right() == 1279 && moldura.bottom() == 1024 - 50 - 1;
+        // Framed (taller than its inner 510 pixels), and placed by that frame.
+        return moldura.height() > 510 && moldura.right() == 1279 && moldura.bottom() == 1024 - 50 - 1;
       },
       30000))
       << moldura.x() << "," << moldura.y() << " " << moldura.width() << "x" << moldura.height() << " "
       << atendix.Saida();
-  EXPECT_GT(moldura.height(), 510) << "the window manager framed the window";
   CapturarTela("moldura");
   atendix.Terminar();
   EXPECT_NE(atendix.Esperar(30s), -1);
