@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/core/Exceptions.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 #include "common/db/nDMConexao.h"
 #include "common/dmcadastro/Cadastro.h"
@@ -151,7 +152,8 @@ void DefinirParametros(fw::TnDMPowerParam& AProcesso, const std::vector<std::str
 // ---- typing ----
 
 void DigitarCampo(fw::TnField& AField, const std::string& AValor) {
-  if (!AField.Definicao().Enabled())
+  // Its enabled expression too, on the record as typed so far.
+  if (!fw::EstadoCampo(AField).Enabled)
     throw fw::EnField(AField.FieldName(), "O campo \"" + AField.DisplayLabel() + "\" não está habilitado para edição.");
   try {
     if (AField.OnEnter) AField.OnEnter(AField);
@@ -447,10 +449,19 @@ void IrPara(fw::TnDataModule& AModulo, fw::TnClientDataSet& ADataSet, const std:
   if (!ADataSet.Locate(campos, valores)) throw fw::Exception("Registro não encontrado: " + AChave + ".");
 }
 
+// A registry or lookup module without a change log (or a provider) would write nothing: a change is
+// refused before it is made. A process grid keeps its rows in memory by design.
+fw::TnClientDataSet& Gravavel(fw::TnDataModule* AModulo, fw::TnClientDataSet& ADataSet) {
+  if (dynamic_cast<fw::TnDMClientDataSet*>(AModulo) &&
+      (!ADataSet.Provider() || !ADataSet.nLogChanges() || ADataSet.ReadOnly))
+    throw fw::EnField("", "O módulo " + AModulo->ClassName() + " não grava alterações no banco de dados: nada foi gravado.");
+  return ADataSet;
+}
+
 }  // namespace
 
 void TnSessaoPassos::Inserir(const std::vector<std::string>& AArgs) {
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*FAtual, "incluir");
+  fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "incluir"));
   FAtual->Alterado = true;
   ds.Append();
   DigitarPares(ds, AArgs, 0);
@@ -459,7 +470,7 @@ void TnSessaoPassos::Inserir(const std::vector<std::string>& AArgs) {
 
 void TnSessaoPassos::Editar(const std::vector<std::string>& AArgs) {
   if (AArgs.size() < 2) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*FAtual, "alterar");
+  fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "alterar"));
   IrPara(*FAtual->Modulo, ds, AArgs[0]);
   FAtual->Alterado = true;
   ds.Edit();
@@ -468,7 +479,7 @@ void TnSessaoPassos::Editar(const std::vector<std::string>& AArgs) {
 }
 
 void TnSessaoPassos::Excluir(const std::string& AChave) {
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*FAtual, "excluir");
+  fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "excluir"));
   IrPara(*FAtual->Modulo, ds, AChave);
   FAtual->Alterado = true;
   ds.Delete();
@@ -486,7 +497,7 @@ void TnSessaoPassos::EditarLinha(const std::string& ATexto) {
   // The grid the user is on: the process grid, else the current module's rows.
   TnAlvo* alvo = FAtual;
   if (FAtual == FAlvos.front().get() || !FAtual->DataSet()) alvo = FAlvos.front().get();
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*alvo, "alterar");
+  fw::TnClientDataSet& ds = Gravavel(alvo->Modulo, DataSetDoAlvo(*alvo, "alterar"));
   if (n < 1 || n > ds.RecordCount())
     throw fw::Exception("Linha " + std::to_string(n) + " não existe na grade (" + std::to_string(ds.RecordCount()) +
                         " linhas).");

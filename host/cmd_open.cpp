@@ -8,6 +8,7 @@
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/Chamadas.h"
@@ -72,13 +73,25 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
     if (op != "=" && op != "<>" && op != "<" && op != ">" && op != "<=" && op != ">=") recusar("operador " + op);
     const fw::TnField* f = ADataSet.FindField(campo);
     if (!f) recusar("campo " + campo + " não existe");
-    if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
-      valor = valor.substr(1, valor.size() - 2);
+    // A value in quotes ends at its closing quote (quotes inside doubled); nothing may follow it.
+    if (!valor.empty() && valor.front() == '\'') {
       std::string v;
-      for (size_t i = 0; i < valor.size(); ++i) {
-        v += valor[i];
-        if (valor[i] == '\'' && i + 1 < valor.size() && valor[i + 1] == '\'') ++i;
+      size_t i = 1;
+      bool fechado = false;
+      for (; i < valor.size(); ++i) {
+        if (valor[i] != '\'') {
+          v += valor[i];
+        } else if (i + 1 < valor.size() && valor[i + 1] == '\'') {
+          v += '\'';
+          ++i;
+        } else {
+          fechado = true;
+          ++i;
+          break;
+        }
       }
+      if (!fechado) recusar("aspas sem fechamento");
+      if (i < valor.size()) recusar("texto após o valor entre aspas: " + valor.substr(i));
       valor = v;
     }
     fw::Variant literal;
@@ -94,6 +107,7 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
 }
 
 std::string ValorTexto(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   if (AField.IsNull()) return "";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();
@@ -187,8 +201,10 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
     if (f->Size()) std::cout << " tamanho " << f->Size();
-    if (f->Required()) std::cout << " [obrigatório]";
-    if (!f->Visible()) std::cout << " [oculto]";
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    if (estado.Required) std::cout << " [obrigatório]";
+    if (!estado.Visible) std::cout << " [oculto]";
+    if (!estado.Enabled) std::cout << " [desabilitado]";
     if (f->ReadOnly()) std::cout << " [somente leitura]";
     std::cout << "\n";
   }

@@ -48,7 +48,7 @@ void TnDMClientDataSet::CriarCampos() {
     if (c.Tamanho > 0) f->SetSize(c.Tamanho);
     if (c.Precisao > 0) f->SetPrecision(c.Precisao);
     f->ProviderFlags = c.ProviderFlags;
-    for (const auto& [name, value] : c.Propriedades) f->Definicao().SetPropriedade(name, value);
+    c.Propriedades.AplicarEm(f->Definicao());
     FClientDataSet.AddField(std::move(f));  // dresses the fields that name a dictionary entry
   }
 }

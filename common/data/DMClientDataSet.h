@@ -14,15 +14,15 @@
 
 namespace fw {
 
-// One field of a form resource: its class, name, size, provider flags and definition properties
-// as texts (TnFieldDefinicao::SetPropriedade).
+// One field of a form resource: its class, name, size, provider flags and typed definition
+// properties (TnPropriedadesCampo).
 struct TnCampoRecurso {
   std::string Classe;  // "TnSmallIntField"
   std::string Nome;
   int Tamanho = 0;     // text length or decimal scale
   int Precisao = 0;
   TnProviderFlags ProviderFlags = pfDefault;
-  std::vector<std::pair<std::string, std::string>> Propriedades;
+  TnPropriedadesCampo Propriedades;
 };
 
 // A module's static form: command text, fields, form properties.

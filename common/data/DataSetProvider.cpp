@@ -313,9 +313,18 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
               ++FLastPrepared;
             }
             stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
-            int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
-            if (kind != TnUpdateKind::ukInsert && rows == 0)
-              throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
+            if (!st.Returning.empty()) {
+              auto cur = stmt->Open();
+              if (cur->Next())
+                for (size_t r = 0; r < st.Returning.size(); ++r)
+                  change.SetNewValue(change.Field(st.Returning[r]).FieldName(), cur->Value(r));
+              while (cur->Next()) {
+              }
+            } else {
+              int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
+              // The row matches its old values no more (or is gone): someone else changed it meanwhile.
+              if (kind != TnUpdateKind::ukInsert && rows == 0) throw Exception("O registro foi alterado por outro usuário");
+            }
           }
         }
         if (AfterUpdateRecord) AfterUpdateRecord(change, kind);

@@ -417,9 +417,7 @@ Variant TnStringField::DoConvert(const Variant& AValue) const {
   if (FixedChar()) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
   }
-  if (Size() > 0 && DataType() != TnFieldType::ftMemo && t.size() > static_cast<size_t>(Size()) &&
-      Utf8Length(t) > static_cast<size_t>(Size()))
-    t = Utf8Left(t, Size());
+  // The whole text, even past the size: the record check refuses it, and a search compares it whole.
   return Variant(std::move(t));
 }
 

@@ -1,5 +1,6 @@
 #include "common/dmcadastro/Cadastro.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -163,16 +164,12 @@ std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso) {
       erros.push_back("Classe de campo \"" + c.Classe + "\" desconhecida em " + c.Nome + ".");
       continue;
     }
-    TnFieldDefinicao d;
-    std::set<std::string> props;
-    for (const auto& [p, v] : c.Propriedades) {
-      if (!props.insert(Maiusculas(p)).second) erros.push_back("Propriedade " + p + " repetida no campo " + c.Nome + ".");
-      try {
-        d.SetPropriedade(p, v);
-      } catch (const std::exception& e) {
-        erros.push_back(c.Nome + ": " + e.what());
-      }
-    }
+    // The properties are typed; the list of those the dictionary must not override is a text.
+    if (c.Propriedades.DicListaProperty)
+      for (const std::string& p : Dividir(*c.Propriedades.DicListaProperty, ";,"))
+        if (std::none_of(TnFieldDefinicao::NomesPropriedades().begin(), TnFieldDefinicao::NomesPropriedades().end(),
+                         [&](const std::string& ANome) { return ktext::SameText(ANome, p); }))
+          erros.push_back(c.Nome + ": DicListaProperty nomeia a propriedade desconhecida " + p + ".");
   }
   auto existe = [&](const std::string& ANome) { return nomes.count(Maiusculas(ANome)) > 0; };
   for (const std::string& o : Dividir(ARecurso.Ordem, ";"))
@@ -197,9 +194,10 @@ std::vector<std::string> LookupsNaoResolvidos(const TnRecursoForm& ARecurso) {
     if (!AClasse.empty() && !FindClass(AClasse)) r.push_back(AClasse);
   };
   checar(ARecurso.CadCons);
-  for (const TnCampoRecurso& c : ARecurso.Campos)
-    for (const auto& [p, v] : c.Propriedades)
-      if (ktext::SameText(p, "LinkLookupCadastro") || ktext::SameText(p, "LinkLookupDataSetNome")) checar(v);
+  for (const TnCampoRecurso& c : ARecurso.Campos) {
+    if (c.Propriedades.LinkLookupCadastro) checar(*c.Propriedades.LinkLookupCadastro);
+    if (c.Propriedades.LinkLookupDataSetNome) checar(*c.Propriedades.LinkLookupDataSetNome);
+  }
   return r;
 }
 

@@ -8,10 +8,10 @@
 //   const fw::TnRecursoForm* TnVevDMEstab::TClass::RecursoForm() const {
 //     static const fw::TnRecursoForm r{
 //         .CommandText = "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.NOMEESTAB from ESTAB t_t",
-//         .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, fw::pfDefault, {{"Required", "True"}}},
-//                    {"TnSmallIntField", "CODIGOESTAB", 0, 0, fw::pfDefault, {{"AutoIncrementar", "True"}}},
-//                    {"TnStringField", "NOMEESTAB", 100, 0, fw::pfDefault, {{"DisplayLabel", "Nome"},
-//                                                                             {"DisplayWidth", "300"}}}},
+//         .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, fw::pfDefault, {.Required = true}},
+//                    {"TnSmallIntField", "CODIGOESTAB", 0, 0, fw::pfDefault, {.AutoIncrementar = true}},
+//                    {"TnStringField", "NOMEESTAB", 100, 0, fw::pfDefault, {.DisplayLabel = "Nome",
+//                                                                            .DisplayWidth = 300}}},
 //         .TipoForm = fw::ntfCadGrid,
 //         .Caption = "Estabelecimentos",
 //         .CadCons = "nVevDCEstab",
@@ -55,8 +55,9 @@ void CarimbarAuditoria(TnClientDataSet& ADataSet);
 void TornarEmMemoria(TnDMClientDataSet& AModulo);
 
 // Faults of a form resource, in the system's words (empty: none): repeated or unknown field names,
-// unknown field classes, properties or values that do not convert, an order naming no field, a
-// command text without the t_t alias or that does not select a declared field.
+// unknown field classes, a DicListaProperty naming no property, an order naming no field, a command
+// text without the t_t alias or that does not select a declared field. (The properties themselves
+// are typed: a misspelt one does not compile.)
 std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso);
 // The twin and the fields' registry and lookup classes that the class registry does not know.
 std::vector<std::string> LookupsNaoResolvidos(const TnRecursoForm& ARecurso);
