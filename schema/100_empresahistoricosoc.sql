@@ -1,0 +1,10 @@
+-- Legal-responsibility history of a company's partners: from DATAHISTORICO on, the partner answers
+-- for the company before the federal tax authority. Written by the general configuration when the
+-- responsible partner changes, and by its web entry point.
+CREATE TABLE EMPRESAHISTORICOSOC (
+  CODIGOEMPRESA SMALLINT NOT NULL,
+  CODIGOSOCIO SMALLINT NOT NULL,
+  DATAHISTORICO DATE NOT NULL,
+  CONSTRAINT PK_EMPRESAHISTORICOSOC PRIMARY KEY (CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO),
+  CONSTRAINT FK_EMPRESAHISTORICOSOC_SOCIO FOREIGN KEY (CODIGOEMPRESA, CODIGOSOCIO) REFERENCES SOCIO (CODIGOEMPRESA, CODIGOSOCIO)
+);
