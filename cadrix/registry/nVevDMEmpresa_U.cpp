@@ -1,9 +1,6 @@
 #include "cadrix/registry/nVevDMEmpresa_U.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
+#include "cadrix/registry/ContextoEmpresa.h"
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/dmcadastro/Cadastro.h"
@@ -17,20 +14,6 @@ using namespace fw;
 FW_IMPLEMENT_CLASS(TnVevDMEmpresa)
 
 namespace {
-
-// The working company: the text of "gCodigoEmpresa" as an integer, 0 when empty, not a number
-// or out of range (leading blanks and a sign are taken, as the framework's conversion does).
-int CodigoEmpresaContexto() {
-  std::string texto = ExternalVar("gCodigoEmpresa");
-  const char* ini = texto.c_str();
-  while (*ini == ' ' || *ini == '\t') ++ini;
-  if (!*ini) return 0;
-  char* fim = nullptr;
-  errno = 0;
-  long v = std::strtol(ini, &fim, 10);
-  if (fim == ini || *fim != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return 0;
-  return static_cast<int>(v);
-}
 
 constexpr const char* kCategoriaAcoes = "Actions Brevant";
 
@@ -199,7 +182,7 @@ void TnVevDMEmpresa::DataModuleDestroy() {
 
 void TnVevDMEmpresa::ConfigurarTabela() {
   TnDMClientDataSet::ConfigurarTabela();
-  int codigo = CodigoEmpresaContexto();
+  int codigo = cadrix::CodigoEmpresaContexto();
   TnClientDataSet& cds = nClientDataSet();
   if (codigo == 0 || !cds.Active()) return;
   if (cds.State() == TnDataSetState::dsEdit || cds.State() == TnDataSetState::dsInsert) return;

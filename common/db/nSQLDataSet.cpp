@@ -130,10 +130,10 @@ void TnSQLDataSet::Refresh(const VariantArray& AValues) {
 
 void TnSQLDataSet::Refresh() { Open(); }
 
-int64_t TnSQLDataSet::ExecSQL() {
+int64_t TnSQLDataSet::ExecSQL(bool AContarLinhas) {
   auto& st = Statement();
   st.BindAll(FParamValues);
-  return st.Execute();
+  return st.Execute(AContarLinhas);
 }
 
 void TnSQLDataSet::First() {

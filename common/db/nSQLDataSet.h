@@ -60,8 +60,9 @@ class TnSQLDataSet {
   // Runs again with new parameter values (the statement stays prepared).
   void Refresh(const VariantArray& AValues);
   void Refresh();
-  // Runs a statement that returns no rows; answers the rows affected.
-  int64_t ExecSQL();
+  // Runs a statement that returns no rows; answers the rows affected (-1 when not asked to count
+  // them: bulk loops leave counting off, it costs Firebird a request per run).
+  int64_t ExecSQL(bool AContarLinhas = true);
   // Fields joined by ";" that order the rows after each open (ascending, Null first, ties in query
   // order); empty: the query's order. Set on an open dataset it reorders at once.
   const std::string& IndexFieldNames() const { return FIndexFieldNames; }

@@ -99,8 +99,26 @@ void nUnRegisterClass(const TnClass& AClass) {
   std::lock_guard lock(r.Mutex);
   auto it = r.PorChave.find(ChaveNomeClasse(AClass.ClassName()));
   if (it == r.PorChave.end() || it->second != &AClass) return;
-  r.PorChave.erase(it);
+  // Its aliases go with it: the library that holds it is leaving.
+  std::erase_if(r.PorChave, [&](const auto& AItem) { return AItem.second == &AClass; });
   std::erase(r.Ordem, &AClass);
+}
+
+void nRegisterClassAlias(std::string_view AAlias, const TnClass& AClass) {
+  auto& r = R();
+  std::lock_guard lock(r.Mutex);
+  auto [it, inserted] = r.PorChave.emplace(ChaveNomeClasse(AAlias), &AClass);
+  if (!inserted && it->second != &AClass) r.Duplicados.push_back(std::string(AAlias));
+}
+
+void nUnRegisterClassAlias(std::string_view AAlias, const TnClass& AClass) {
+  auto& r = R();
+  std::lock_guard lock(r.Mutex);
+  std::string key = ChaveNomeClasse(AAlias);
+  // The class's own name stays with the class.
+  if (key == ChaveNomeClasse(AClass.ClassName())) return;
+  auto it = r.PorChave.find(key);
+  if (it != r.PorChave.end() && it->second == &AClass) r.PorChave.erase(it);
 }
 
 const TnClass* FindClass(std::string_view AName) {
@@ -172,6 +190,17 @@ TnUnitRegistrar::TnUnitRegistrar(std::initializer_list<const TnClass*> AClasses)
 
 TnUnitRegistrar::~TnUnitRegistrar() {
   for (const TnClass* c : FClasses) nUnRegisterClass(*c);
+}
+
+TnAliasRegistrar::TnAliasRegistrar(std::initializer_list<std::pair<const char*, const TnClass*>> AAliases) {
+  for (const auto& [alias, cls] : AAliases) {
+    FAliases.emplace_back(alias, cls);
+    nRegisterClassAlias(alias, *cls);
+  }
+}
+
+TnAliasRegistrar::~TnAliasRegistrar() {
+  for (const auto& [alias, cls] : FAliases) nUnRegisterClassAlias(alias, *cls);
 }
 
 }  // namespace fw

@@ -139,6 +139,11 @@ class TnClassOf final : public T::TClass {
 // RegistroDuplicados); nUnRegisterClass removes a class only if it is the one registered.
 void nRegisterClass(const TnClass& AClass);
 void nUnRegisterClass(const TnClass& AClass);
+// Another name under which a registered class is found (a form naming its twin by an older name);
+// it makes no second class: the class is listed, and makes its actions, once. An alias taken by a
+// class or another alias is ignored and reported by RegistroDuplicados.
+void nRegisterClassAlias(std::string_view AAlias, const TnClass& AClass);
+void nUnRegisterClassAlias(std::string_view AAlias, const TnClass& AClass);
 // nullptr when unknown.
 const TnClass* FindClass(std::string_view AName);
 // Raises "Classe "X" não registrada." (fw::Exception) when unknown.
@@ -171,6 +176,18 @@ class TnUnitRegistrar {
 
  private:
   std::vector<const TnClass*> FClasses;
+};
+
+// Registers aliases of a unit's classes at load and removes them at unload.
+class TnAliasRegistrar {
+ public:
+  TnAliasRegistrar(std::initializer_list<std::pair<const char*, const TnClass*>> AAliases);
+  ~TnAliasRegistrar();
+  TnAliasRegistrar(const TnAliasRegistrar&) = delete;
+  TnAliasRegistrar& operator=(const TnAliasRegistrar&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, const TnClass*>> FAliases;
 };
 
 template <class T>

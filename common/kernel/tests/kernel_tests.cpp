@@ -135,6 +135,36 @@ TEST(ClassRegistry, RegistrationOrderDuplicatesAndUnregistration) {
   EXPECT_FALSE(ClasseRegistrada("nTstTemporaria"));
 }
 
+// An alias finds the class without making a second one; a taken name stays its owner's, and the
+// aliases leave with their class.
+TEST(ClassRegistry, AliasesFindTheClassAndLeaveWithIt) {
+  size_t classes = ClassesRegistradas().size();
+  {
+    TnAliasRegistrar alias{{"nTstDCApelido", &TnTstDCFilho::ClassType()}, {"TnTstDMHerdeiro", &TnTstDCFilho::ClassType()}};
+    EXPECT_EQ(FindClass("TnTstDCApelido"), &TnTstDCFilho::ClassType());
+    EXPECT_EQ(FindClass("NTSTDCAPELIDO"), &TnTstDCFilho::ClassType());
+    EXPECT_EQ(FindClass("TnTstDMHerdeiro"), &TnTstDMHerdeiro::ClassType());
+    EXPECT_NE(std::find(RegistroDuplicados().begin(), RegistroDuplicados().end(), "TnTstDMHerdeiro"),
+              RegistroDuplicados().end());
+    EXPECT_EQ(ClassesRegistradas().size(), classes);
+    TnDMPtr<> m = CriarDMNovo("nTstDCApelido");
+    EXPECT_EQ(m->ClassName(), "TnTstDCFilho");
+  }
+  EXPECT_EQ(FindClass("nTstDCApelido"), nullptr);
+  EXPECT_EQ(FindClass("TnTstDMHerdeiro"), &TnTstDMHerdeiro::ClassType());
+  EXPECT_EQ(FindClass("TnTstDCFilho"), &TnTstDCFilho::ClassType());
+  {
+    struct Temporaria : TnTstDMBase::TClass {
+      Temporaria() { InitClass("TnTstTemporaria2", nullptr, false); }
+      TnDMPtr<> NewInstance() const override { return nullptr; }
+    } temp;
+    TnUnitRegistrar reg{&temp};
+    nRegisterClassAlias("nTstApelidoTemporario", temp);
+    EXPECT_EQ(FindClass("nTstApelidoTemporario"), &temp);
+  }
+  EXPECT_EQ(FindClass("nTstApelidoTemporario"), nullptr);
+}
+
 TEST(ClassRegistry, SubclassesInheritClassOperations) {
   const TnClass& herdeiro = GetClass("TnTstDMHerdeiro");
   EXPECT_EQ(herdeiro.ClassName(), "TnTstDMHerdeiro");
