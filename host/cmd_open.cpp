@@ -12,8 +12,11 @@
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/Chamadas.h"
+#include "common/kernel/Environment.h"
+#include "common/kernel/Kxconsts.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/PowerParam.h"
+#include "common/kernel/SelecaoConexao.h"
 #include "common/text/TextUtil.h"
 #include "host/HostCommands.h"
 #include "host/HostConnection.h"
@@ -270,6 +273,22 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   }
 }
 
+// A module whose class names the selection it needs (PegarVerificaSelecao: fields joined by ";")
+// opens only when the working context holds each value: in the current selection or in the
+// variable the selections publish ("gCodigoEmpresa").
+void ChecarVerificaSelecao(const fw::TnClass& AClasse) {
+  for (std::string nome : fw::StrToStrArray(AClasse.PegarVerificaSelecao(), ";")) {
+    nome = fw::Trim(nome);
+    if (nome.empty()) continue;
+    const fw::TnParamSelecao* p = fw::SelecaoAtual().GetParams().FindParam(nome);
+    if ((p && !p->Valor.IsNull() && !fw::Trim(p->Valor.AsString()).empty()) ||
+        !fw::Trim(fw::ExternalVar("g" + nome)).empty())
+      continue;
+    if (fw::SameName(nome, "CODIGOEMPRESA")) fw::KxLevantar(fw::Kxconsts::nVevSEmpresaNaoSelecionada);
+    throw fw::Exception("Selecione " + nome + " antes de abrir " + AClasse.ClassName() + ".");
+  }
+}
+
 // A refused record: the field, the system's message and the engine's detail; nothing was written.
 [[noreturn]] void Recusar(const HostOptions& AOptions, const HostErro& AErro) {
   ImprimirErro(AOptions, AErro);
@@ -289,6 +308,7 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
   if (!cls.InheritsFrom(fw::TnDMClientDataSet::ClassType()))
     throw fw::Exception("A classe " + cls.ClassName() + " não é um cadastro, uma consulta nem um processo.");
   if (!AArgs.Params.empty()) throw fw::Exception("-p só se aplica a processos.");
+  ChecarVerificaSelecao(cls);
   if (!fw::TemConexaoPrincipal()) AbrirConexaoHost(AOptions);
   size_t chamadasAntes = fw::ChamadasRegistradas().size();
   fw::TnDMPtr<fw::TnDMClientDataSet> modulo = fw::CriarDMNovo<fw::TnDMClientDataSet>(cls.ClassName());

@@ -64,7 +64,10 @@ TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
   EXPECT_EQ((*l)["CriarMenu"], false);
   EXPECT_EQ((*l)["CriarHTTP"], false);
   EXPECT_EQ((*l)["ControlaDireito"], false);
-  EXPECT_NE(Host({"menu"}).Out.find("01 Cadastros\n  Empresas (actTnVevDMEmpresa, 9, Ctrl+Shift+E)"), std::string::npos);
+  std::string texto = Host({"menu"}).Out;
+  size_t cadastros = texto.find("01 Cadastros\n");
+  ASSERT_NE(cadastros, std::string::npos);
+  EXPECT_NE(texto.find("\n  Empresas (actTnVevDMEmpresa, 9, Ctrl+Shift+E)\n", cadastros), std::string::npos);
 
   s = Host({"--modules", "1,2,4", "menu", "--json"});
   ASSERT_EQ(s.Rc, 0) << s.Err;

@@ -29,7 +29,7 @@ namespace {
 // or that no resource names any more, fails the test: the list only shrinks.
 const std::set<std::string> kAindaNaoEntregues = {
     "nVevDMPessoa",       "nVevDCPessoa",           "nVevDMAtivFederal", "nVevDCAtivFederal",
-    "nVevDMPessoaAtividadeSecundaria", "nVevDCSituacaoModulo", "nVevDCVELUESTABEXCECAO",
+    "nVevDMPessoaAtividadeSecundaria", "nVevDCVELUESTABEXCECAO",
 };
 
 std::vector<std::string> Campos(const std::string& ALista) {
