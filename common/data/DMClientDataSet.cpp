@@ -179,6 +179,8 @@ void TnDMClientDataSet::CriarCampos() {
 
 void TnDMClientDataSet::Configurar(TnForm* AForm) {
   ChecarCriado("Configurar");
+  // Configured for a form: what the user types goes through it.
+  if (AForm) SetPodeConfigurarVisual(true);
   AntesConfigurar(AForm);
   if (AForm) {
     SetForm(AForm);
