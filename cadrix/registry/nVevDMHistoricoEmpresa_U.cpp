@@ -141,7 +141,7 @@ const TnRecursoForm* TnVevDMHistoricoEmpresa::TClass::RecursoForm() const {
               {"TnStringField", "ANOTACOES", 140, 0, pfDefault, {.DisplayLabel = "Anotações Diversas"}},
               {"TnSmallIntField", "CODIGOUSUARIO", 0, 0, pfDefault,
                {.Dicionario = "CODIGOUSUARIO", .DicListaProperty = "Required", .Required = true,
-                .LinkKeyFields = "CODIGOUSUARIO", .LinkLookupCadastro = "nVevDMUsuario",
+                .LinkKeyFields = "CODIGOUSUARIO",
                 .LinkLookupDataSetNome = "nVevDCUsuario", .LinkLookupKeyFields = "CODIGOUSUARIO",
                 .LinkLookupResultField = "NOMEUSUARIOCOMPL"}},
               // Written, never part of the where clause; the stamp is the module's.
