@@ -194,6 +194,31 @@ TnTabSheet* TnDMPowerParamTab::CriarTab(std::string ACaption) {
   return f->CriarTab(std::move(ACaption));
 }
 
+void TnDMPowerParamTab::AntesConfigurar(TnForm* AForm) {
+  TnDMPowerParamGrid::AntesConfigurar(AForm);
+  if (!AForm) return;
+  // Kept by the module and shown by the form: the module may outlive the form.
+  auto criar = [&](std::shared_ptr<TnAction>& AAcao, const char* ANome, const char* ACaption, const char* AHint,
+                   void (TnDMPowerParamTab::*AExecutar)()) {
+    if (!AAcao) {
+      AAcao = std::make_shared<TnAction>();
+      AAcao->Name = ANome;
+      AAcao->Caption = ACaption;
+      AAcao->Hint = AHint;
+      AAcao->CriarMenu = false;
+      AAcao->SetControlaDireito(false);
+      AAcao->OnExecute = [this, AExecutar](TnAction&) { (this->*AExecutar)(); };
+    }
+    AAcao->Enabled = FTemAlteracao;
+    return AForm->Actions().Compartilhar(AAcao);
+  };
+  if (FCriarGravar)
+    FActionGravar = criar(FAcaoGravar, "actGravar", "Gravar", "Gravar as alterações", &TnDMPowerParamTab::actGravarExecute);
+  if (FCriarCancelar)
+    FActionCancelar = criar(FAcaoCancelar, "actCancelar", "Cancelar", "Cancelar as alterações",
+                            &TnDMPowerParamTab::actCancelarExecute);
+}
+
 void TnDMPowerParamTab::SetTemAlteracao(bool A) {
   FTemAlteracao = A;
   if (FActionGravar) FActionGravar->Enabled = A;

@@ -53,6 +53,7 @@ class TnpqParamItem {
   int TipoControle = ntcPadrao;
   bool Senha = false;  // entered masked, never saved
   int TamanhoMaximo = 0;
+  std::string CampoLookup;  // the field whose lookup offers the values ("CodigoEstab")
   // Value list of combo and check-list items: (description, name); ticked state by index.
   std::vector<std::pair<std::string, std::string>> Itens;
   std::vector<bool> Marcados;
@@ -209,26 +210,41 @@ class TnDMPowerParamComGrid : public TnDMPowerParamGrid {
   TnDMPowerParamComGrid() { FGridSomenteLeitura = false; }
 };
 
-// A process with tabs, save and cancel actions and a changes flag.
+// A process with tabs, an in-memory grid dataset, save and cancel actions and an unsaved-changes
+// mark.
 class TnDMPowerParamTab : public TnDMPowerParamGrid {
   FW_CLASS(TnDMPowerParamTab, TnDMPowerParamGrid)
   // A tab on the process form; EUsageError before the form exists.
   TnTabSheet* CriarTab(std::string ACaption);
   virtual void actGravarExecute() {}
   virtual void actCancelarExecute() { SetTemAlteracao(false); }
+  // The form's own save and cancel actions ("actGravar" "Gravar", "actCancelar" "Cancelar"), made
+  // with the form when switched on (in DataModuleCreate): they run actGravarExecute and
+  // actCancelarExecute and are enabled while there are unsaved changes.
+  void SetActionGravar(bool ACriar) { FCriarGravar = ACriar; }
+  void SetActionCancelar(bool ACriar) { FCriarCancelar = ACriar; }
+  // Or actions the module made itself.
   void SetActionGravar(TnAction* AAction) { FActionGravar = AAction; }
   void SetActionCancelar(TnAction* AAction) { FActionCancelar = AAction; }
   TnAction* ActionGravar() const { return FActionGravar; }
   TnAction* ActionCancelar() const { return FActionCancelar; }
+  void AntesConfigurar(TnForm* AForm) override;
   void SetTemAlteracao(bool A);
   bool TemAlteracao() const { return FTemAlteracao; }
   // Runs actGravarExecute when there are changes; answers whether it ran.
   bool Gravar();
+  // The framework's flag: cancelling drops the grid's pending updates.
+  bool CancelaAtualizacoesPendentes() const { return FCancelaAtualizacoesPendentes; }
+  void SetCancelaAtualizacoesPendentes(bool A) { FCancelaAtualizacoesPendentes = A; }
 
  private:
   TnAction* FActionGravar = nullptr;
   TnAction* FActionCancelar = nullptr;
+  std::shared_ptr<TnAction> FAcaoGravar, FAcaoCancelar;  // the ones the tab makes
+  bool FCriarGravar = false;
+  bool FCriarCancelar = false;
   bool FTemAlteracao = false;
+  bool FCancelaAtualizacoesPendentes = true;
 };
 
 class IWizardControl {

@@ -234,3 +234,43 @@ TEST_F(ProcessTest, WizardStepsAndTabs) {
   EXPECT_THROW(CriarDMNovo("TnTstDPAssistenteRuim"), EUsageError);
   EXPECT_EQ(ModulosVivos().size(), 3u);  // the wizard and its two steps; the failed one left nothing
 }
+
+// A tab with its own save and cancel actions: made with the form, enabled while there are unsaved
+// changes, kept by the module when the form goes first.
+class TnTstDPAbas : public TnDMPowerParamTab {
+  FW_CLASS(TnTstDPAbas, TnDMPowerParamTab)
+  void DataModuleCreate() override {
+    TnDMPowerParamTab::DataModuleCreate();
+    SetActionGravar(true);
+    SetActionCancelar(true);
+  }
+  void actGravarExecute() override { ++Gravacoes; }
+  int Gravacoes = 0;
+};
+FW_IMPLEMENT_CLASS(TnTstDPAbas)
+
+TEST_F(ProcessTest, TheTabsOwnSaveAndCancelActionsFollowTheMark) {
+  TnUnitRegistrar registro{&TnTstDPAbas::ClassType()};
+  auto p = CriarDMNovo<TnTstDPAbas>("TnTstDPAbas");
+  auto form = ConfigurarProcesso(*p);
+  TnAction* gravar = form->Actions().FindAction("actGravar");
+  TnAction* cancelar = form->Actions().FindAction("actCancelar");
+  ASSERT_NE(gravar, nullptr);
+  ASSERT_NE(cancelar, nullptr);
+  EXPECT_EQ(p->ActionGravar(), gravar);
+  EXPECT_EQ(gravar->Caption, "Gravar");
+  EXPECT_EQ(cancelar->Caption, "Cancelar");
+  EXPECT_FALSE(gravar->Execute());
+  p->SetTemAlteracao(true);
+  EXPECT_TRUE(gravar->Enabled && cancelar->Enabled);
+  EXPECT_TRUE(gravar->Execute());
+  EXPECT_EQ(p->Gravacoes, 1);
+  EXPECT_TRUE(cancelar->Execute());
+  EXPECT_FALSE(p->TemAlteracao());
+  EXPECT_FALSE(gravar->Enabled);
+  EXPECT_TRUE(p->CancelaAtualizacoesPendentes());
+  p->SetForm(nullptr);
+  form.reset();
+  p->SetTemAlteracao(true);
+  EXPECT_TRUE(p->ActionGravar()->Enabled);
+}
