@@ -277,9 +277,10 @@ void TnVevDMHistoricoEmpresa::nDataSetProviderAfterUpdateRecord(TnChangeRecord& 
   }
   for (const TnMembro& m : Membros(ValorParaSQL(tipo), ValorParaSQL(empresa), ValorParaSQL(estab), estab.AsInteger() == 1)) {
     std::unique_ptr<TnSQLDataSet> q = ExecutarSQL(m.Sql);
+    const TnSQLField& codigoEmpresa = q->FieldByName("CODIGOEMPRESA");
     for (q->First(); !q->Eof(); q->Next())
-      esocial.GravarOperacao(q->FieldByName("CODIGOEMPRESA").AsInteger(), m.Tabela, m.Evento, kOperacao, *q,
-                             neoFinalizacao, netNormal, 0, false, &origem);
+      esocial.GravarOperacao(codigoEmpresa.AsInteger(), m.Tabela, m.Evento, kOperacao, *q, neoFinalizacao, netNormal, 0,
+                             false, &origem);
     DestruirSQL(q);
   }
 }

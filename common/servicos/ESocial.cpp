@@ -1,5 +1,6 @@
 #include "common/servicos/ESocial.h"
 
+#include <array>
 #include <mutex>
 
 #include "common/core/Exceptions.h"
@@ -10,25 +11,36 @@
 #include "common/json/Json.h"
 #include "common/kernel/Component.h"
 #include "common/kernel/Environment.h"
+#include "common/text/Utf8.h"
 
 namespace fw {
 namespace {
 
 // Both rows of an operation in one statement, the key from the sequence inside it: one round trip
 // per operation, the keys in the order the operations are queued.
-constexpr const char* kGravarFirebird =
-    "EXECUTE BLOCK (EMP SMALLINT = :EMP, DATA DATE = :DATA, OPER VARCHAR(40) = :OPER, EVT VARCHAR(30) = :EVT, "
-    "ENV SMALLINT = :ENV, USU INTEGER = :USU, DH TIMESTAMP = :DH, TAB VARCHAR(31) = :TAB, TIPO SMALLINT = :TIPO, "
-    "DADOS BLOB SUB_TYPE TEXT = :DADOS, TORIG VARCHAR(31) = :TORIG, CORIG VARCHAR(100) = :CORIG) "
-    "AS DECLARE K INTEGER; "
-    "BEGIN "
-    // ": NAME" (a blank after the colon) is the block's own variable, not a parameter of the statement.
-    "  K = NEXT VALUE FOR GEN_ESOCIALTRANSACAO; "
-    "  INSERT INTO ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, DATA, OPERACAO, EVENTO, TIPOENVIO, "
-    "    CODIGOUSUARIO, DATAHORALCTO, STATUS) VALUES (: EMP, : K, : DATA, : OPER, : EVT, : ENV, : USU, : DH, 0); "
-    "  INSERT INTO ESOCIALDADOS (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, TABELA, TIPOOPERACAO, DADOS, TABELAORIGEM, "
-    "    CHAVEORIGEM) VALUES (: EMP, : K, : TAB, : TIPO, : DADOS, : TORIG, : CORIG); "
-    "END";
+// Both rows of an operation in one statement, the key from the sequence inside it: one round trip
+// per operation, the keys in the order the operations are queued. The row's data goes as text into
+// the blob (the engine makes the blob); a row too long for that goes as a blob of its own.
+std::string GravarFirebird(const char* ATipoDados) {
+  return std::string(
+             "EXECUTE BLOCK (EMP SMALLINT = :EMP, DATA DATE = :DATA, OPER VARCHAR(40) = :OPER, EVT VARCHAR(30) = :EVT, "
+             "ENV SMALLINT = :ENV, USU INTEGER = :USU, DH TIMESTAMP = :DH, TAB VARCHAR(31) = :TAB, "
+             "TIPO SMALLINT = :TIPO, DADOS ") +
+         ATipoDados +
+         " = :DADOS, TORIG VARCHAR(31) = :TORIG, CORIG VARCHAR(100) = :CORIG) "
+         "AS DECLARE K INTEGER; "
+         "BEGIN "
+         // ": NAME" (a blank after the colon) is the block's own variable, not a parameter of the statement.
+         "  K = NEXT VALUE FOR GEN_ESOCIALTRANSACAO; "
+         "  INSERT INTO ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, DATA, OPERACAO, EVENTO, TIPOENVIO, "
+         "    CODIGOUSUARIO, DATAHORALCTO, STATUS) VALUES (: EMP, : K, : DATA, : OPER, : EVT, : ENV, : USU, : DH, 0); "
+         "  INSERT INTO ESOCIALDADOS (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, TABELA, TIPOOPERACAO, DADOS, TABELAORIGEM, "
+         "    CHAVEORIGEM) VALUES (: EMP, : K, : TAB, : TIPO, : DADOS, : TORIG, : CORIG); "
+         "END";
+}
+// Bytes: within VARCHAR(2047) of UTF8 whatever the characters; the message stays small (the engine
+// copies it whole at each run).
+constexpr size_t kDadosComoTexto = 2047;
 
 constexpr const char* kGravarPostgres =
     "WITH T AS (INSERT INTO ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, DATA, OPERACAO, EVENTO, "
@@ -63,27 +75,36 @@ class TnESocialBanco final : public TnESocial, public TnComponent {
       ChecarTamanho("chave de origem", AOrigem->Chave, 100);
     }
     TnDMConexao& con = nDMConexao();
+    std::string dados = LinhaESocialJson(ADados);
+    bool longo = con.TipoCon() == tcFirebird && dados.size() > kDadosComoTexto;
     std::lock_guard lock(FMutex);
-    if (!FGravar || &FGravar->Conexao() != &con) {
+    std::unique_ptr<TnSQLDataSet>& comando = longo ? FGravarLongo : FGravar;
+    TParametros& p = longo ? FParamsLongo : FParams;
+    if (!comando || &comando->Conexao() != &con) {
       DesRegistrarUtilitarios(this);
-      FGravar = std::make_unique<TnSQLDataSet>(con, con.TipoCon() == tcPostgreSQL ? kGravarPostgres : kGravarFirebird);
-      RegistrarUtilitarios(this, &FGravar);
+      if (FGravar && &FGravar->Conexao() != &con) FGravar.reset();
+      if (FGravarLongo && &FGravarLongo->Conexao() != &con) FGravarLongo.reset();
+      comando = std::make_unique<TnSQLDataSet>(
+          con, con.TipoCon() == tcPostgreSQL ? std::string(kGravarPostgres)
+                                             : GravarFirebird(longo ? "BLOB SUB_TYPE TEXT" : "VARCHAR(2047) CHARACTER SET UTF8"));
+      for (auto* c : {&FGravar, &FGravarLongo})
+        if (*c) RegistrarUtilitarios(this, c);
+      // The values stay where the statement reads them, found once.
+      for (size_t i = 0; i < kNomes.size(); ++i) p[i] = &comando->ParamByName(kNomes[i]);
     }
-    Variant data = AOrigem && !AOrigem->Data.IsNull() ? Variant::DateValue(AOrigem->Data.AsDateTime())
-                                                      : Variant::DateValue(Date());
-    TnSQLDataSet& q = *FGravar;
-    q.ParamByName("EMP") = Variant(ACodigoEmpresa);
-    q.ParamByName("DATA") = data;
-    q.ParamByName("OPER") = Variant(AOperacao);
-    q.ParamByName("EVT") = Variant(AEvento);
-    q.ParamByName("ENV") = Variant(static_cast<int>(ATipoEnvio));
-    q.ParamByName("USU") = Variant(PegarCodigoUsuario());
-    q.ParamByName("DH") = Variant(Now());
-    q.ParamByName("TAB") = Variant(ATabela);
-    q.ParamByName("TIPO") = Variant(static_cast<int>(ATipoOperacao));
-    q.ParamByName("DADOS") = Variant(LinhaESocialJson(ADados));
-    q.ParamByName("TORIG") = AOrigem ? Variant(AOrigem->Tabela) : Variant();
-    q.ParamByName("CORIG") = AOrigem ? Variant(AOrigem->Chave) : Variant();
+    *p[0] = Variant(ACodigoEmpresa);
+    *p[1] = AOrigem && !AOrigem->Data.IsNull() ? Variant::DateValue(AOrigem->Data.AsDateTime()) : Variant::DateValue(Date());
+    *p[2] = Variant(AOperacao);
+    *p[3] = Variant(AEvento);
+    *p[4] = Variant(static_cast<int>(ATipoEnvio));
+    *p[5] = Variant(PegarCodigoUsuario());
+    *p[6] = Variant(Now());
+    *p[7] = Variant(ATabela);
+    *p[8] = Variant(static_cast<int>(ATipoOperacao));
+    *p[9] = Variant(std::move(dados));
+    *p[10] = AOrigem ? Variant(AOrigem->Tabela) : Variant();
+    *p[11] = AOrigem ? Variant(AOrigem->Chave) : Variant();
+    TnSQLDataSet& q = *comando;
     // The caller's transaction; without one, the operation's two rows in one of their own.
     TTransacao t;
     q.ExecSQL(false);
@@ -104,8 +125,12 @@ class TnESocialBanco final : public TnESocial, public TnComponent {
   }
 
  private:
+  static constexpr std::array<const char*, 12> kNomes = {"EMP", "DATA", "OPER", "EVT",  "ENV",   "USU",
+                                                         "DH",  "TAB",  "TIPO", "DADOS", "TORIG", "CORIG"};
+  using TParametros = std::array<Variant*, kNomes.size()>;
   std::mutex FMutex;
-  std::unique_ptr<TnSQLDataSet> FGravar;
+  std::unique_ptr<TnSQLDataSet> FGravar, FGravarLongo;
+  TParametros FParams{}, FParamsLongo{};
 };
 
 std::mutex gServicoMutex;
@@ -129,13 +154,61 @@ void SeteSocialFpa(TnESocial* AServico) {
   gServico = AServico;
 }
 
+namespace {
+
+// JSON text of a string, as JsonValue writes it.
+void Aspas(std::string& AOut, std::string_view ATexto) {
+  if (!Utf8IsValid(ATexto)) throw EJsonError("Texto com codificação UTF-8 inválida não pode ser gravado em JSON");
+  static const char kHex[] = "0123456789abcdef";
+  AOut += '"';
+  for (char ch : ATexto) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': AOut += "\\\""; break;
+      case '\\': AOut += "\\\\"; break;
+      case '\b': AOut += "\\b"; break;
+      case '\f': AOut += "\\f"; break;
+      case '\n': AOut += "\\n"; break;
+      case '\r': AOut += "\\r"; break;
+      case '\t': AOut += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          AOut += "\\u00";
+          AOut += kHex[c >> 4];
+          AOut += kHex[c & 15];
+        } else {
+          AOut += ch;
+        }
+    }
+  }
+  AOut += '"';
+}
+
+}  // namespace
+
+// Written directly, one row per operation: the same text JsonValue gives, without building a document.
 std::string LinhaESocialJson(const TnSQLDataSet& ADados) {
-  JsonValue o = JsonValue::Object();
+  std::string r;
+  r.reserve(32 * ADados.FieldCount() + 2);
+  r += '{';
   for (size_t i = 0; i < ADados.FieldCount(); ++i) {
     const TnSQLField& f = ADados.Fields(i);
-    o.Set(f.FieldName(), JsonValue::FromVariant(f.Value()));
+    if (i) r += ',';
+    Aspas(r, f.FieldName());
+    r += ':';
+    const Variant& v = f.Value();
+    switch (v.Kind()) {
+      case TVarKind::Null: r += "null"; break;
+      case TVarKind::Boolean: r += v.AsBoolean() ? "true" : "false"; break;
+      case TVarKind::Integer:
+      case TVarKind::Decimal: r += v.AsString(); break;
+      case TVarKind::Text: Aspas(r, v.BlobBytes()); break;
+      case TVarKind::Date: Aspas(r, v.AsDateTime().IsoDate()); break;
+      default: r += JsonValue::FromVariant(v).ToJson(); break;
+    }
   }
-  return o.ToJson();
+  r += '}';
+  return r;
 }
 
 void TnESocialGravado::GravarOperacao(int ACodigoEmpresa, std::string_view ATabela, std::string_view AEvento,

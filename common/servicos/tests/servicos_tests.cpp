@@ -99,6 +99,15 @@ TEST_P(ServicosTest, TheQueueWritesEachOperationInTheCallersTransaction) {
                                            neoFinalizacao, netNormal, 0, false),
                Exception);
   EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 3);
+  // A long row goes whole, accents and quotes included.
+  std::string longo;
+  for (int i = 0; i < 700; ++i) longo += "ção\"";
+  auto linha = ExecutarSQL("SELECT CODIGOEMPRESA, " + ValorParaSQL(Variant(longo)) + " AS TEXTO FROM EMPRESA WHERE CODIGOEMPRESA = 1");
+  eSocialFpa().GravarOperacao(1, "EMPRESA", "S-1000", "FINALIZACAO_EMPRESA", *linha, neoFinalizacao, netNormal, 0, false);
+  eSocialFpa().GravarOperacao(1, "LOTACAO", "S-1020", "FINALIZACAO_EMPRESA", *lotacao, neoFinalizacao, netNormal, 0, false);
+  EXPECT_EQ(JsonValue::Parse(PegarValorCampo("ESOCIALDADOS", "DADOS", "TABELA = 'EMPRESA'").AsString())["TEXTO"].AsString(),
+            longo);
+  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 5);
 }
 
 // An installed fake takes the calls and writes nothing; the scope puts the default back.
