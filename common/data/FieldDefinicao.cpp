@@ -99,7 +99,21 @@ namespace {
 }
 
 void FromText(std::string_view N, std::string_view V, std::string& AOut) { AOut = std::string(V); }
+// Grid styles are also written by their enumerator names.
+const char* const kGridButtonStyles[] = {"cbsAuto", "cbsEllipsis", "cbsNone"};
+const char* const kGridEditStyles[] = {"esSimple", "esEllipsis", "esPickList"};
+const char* const kGridHeaderAlignments[] = {"ghaLeft", "ghaRight", "ghaCenter"};
+
 void FromText(std::string_view N, std::string_view V, int& AOut) {
+  std::string nome = Trim(V);
+  if (SameName(N, "GridButtonStyle") || SameName(N, "GridEditStyle")) {
+    const auto& nomes = SameName(N, "GridButtonStyle") ? kGridButtonStyles : kGridEditStyles;
+    for (size_t i = 0; i < std::size(nomes); ++i)
+      if (SameName(nome, nomes[i])) {
+        AOut = static_cast<int>(i);
+        return;
+      }
+  }
   try {
     AOut = Variant(std::string(Trim(V))).AsInteger();
   } catch (const EConvertError&) {
@@ -149,7 +163,53 @@ void FromText(std::string_view N, std::string_view V, TnCharCase& AOut) {
 }
 void FromText(std::string_view N, std::string_view V, TnAlignment& AOut) {
   static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+  std::string t = Trim(V);
+  for (size_t i = 0; i < std::size(kGridHeaderAlignments); ++i)
+    if (SameName(t, kGridHeaderAlignments[i])) {
+      AOut = static_cast<TnAlignment>(i);
+      return;
+    }
   ByName(N, V, AOut, names);
+}
+
+std::string ToText(std::string_view, const std::string& A) { return A; }
+std::string ToText(std::string_view N, int A) {
+  if (SameName(N, "GridButtonStyle") && A >= 0 && A < static_cast<int>(std::size(kGridButtonStyles))) return kGridButtonStyles[A];
+  if (SameName(N, "GridEditStyle") && A >= 0 && A < static_cast<int>(std::size(kGridEditStyles))) return kGridEditStyles[A];
+  return std::to_string(A);
+}
+std::string ToText(std::string_view, bool A) { return A ? "True" : "False"; }
+std::string ToText(std::string_view, const Variant& A) {
+  if (A.IsNull()) return "";
+  if (A.Kind() != TVarKind::Text) return A.AsString();
+  std::string r = "'";
+  for (char c : A.BlobBytes()) r += c == '\'' ? std::string("''") : std::string(1, c);
+  return r + "'";
+}
+std::string ToText(std::string_view, TnTipoControle A) { return TipoControleNome(A); }
+std::string ToText(std::string_view, const TnNomesValores& A) {
+  std::string r;
+  for (int i = 0; i < A.Count(); ++i) r += (i ? "|" : "") + A.Caption(i) + "=" + A.Valor(i);
+  return r;
+}
+std::string ToText(std::string_view, TnTipoData A) {
+  static const char* const names[] = {"ntdNenhum", "ntdMesAno", "ntdAno", "ntdDiaMes", "ntdCodigoCFOP",
+                                      "ntdMinutoParaHoras", "ntdMinutoPara2Horas"};
+  return names[static_cast<int>(A)];
+}
+std::string ToText(std::string_view, TnCharCase A) {
+  static const char* const names[] = {"ecNormal", "ecUpperCase", "ecLowerCase"};
+  return names[static_cast<int>(A)];
+}
+std::string ToText(std::string_view N, TnAlignment A) {
+  if (SameName(N, "GridHeaderAlignment")) return kGridHeaderAlignments[static_cast<int>(A)];
+  static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+  return names[static_cast<int>(A)];
+}
+// Types a property list may add later render through their own Text().
+template <class T>
+auto ToText(std::string_view, const T& A) -> decltype(A.Text()) {
+  return A.Text();
 }
 
 }  // namespace
@@ -165,6 +225,14 @@ void TnFieldDefinicao::SetPropriedade(std::string_view AName, std::string_view A
   FW_DEFINICAO_PROPS(FW_PROP_SET)
 #undef FW_PROP_SET
   throw EUsageError("Propriedade de definição desconhecida: " + std::string(AName));
+}
+
+std::string TnFieldDefinicao::PropriedadeTexto(std::string_view AName) const {
+#define FW_PROP_TEXT(T, N, D) \
+  if (SameName(AName, #N)) return ToText(#N, N.Value());
+  FW_DEFINICAO_PROPS(FW_PROP_TEXT)
+#undef FW_PROP_TEXT
+  return "";
 }
 
 void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_view AExcept) {

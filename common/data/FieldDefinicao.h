@@ -169,6 +169,8 @@ class TnFieldDefinicao {
   // "taRightJustify"), MinValue/MaxValue as literals ("1", "'A'"), NomesValores as rows separated by
   // line breaks or "|". An unknown name or a text that does not convert raises EUsageError.
   void SetPropriedade(std::string_view AName, std::string_view AValue);
+  // A property's value as text, in the form SetPropriedade reads ("" for an unknown name).
+  std::string PropriedadeTexto(std::string_view AName) const;
 
   // Copies every property that ASource sets, except the names in AExcept (";" or "," separated,
   // trimmed, case-insensitive). Dicionario and DicListaProperty are never copied.
