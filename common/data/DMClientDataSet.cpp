@@ -4,6 +4,8 @@
 
 #include "common/core/Exceptions.h"
 #include "common/data/ProviderSql.h"
+#include "common/db/ChavesLcto.h"
+#include "common/db/nDMConexao.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
 #include "common/kernel/ModuleManager.h"
@@ -224,7 +226,31 @@ void TnDMClientDataSet::nClientDataSetBeforePost(TnClientDataSet& ADataSet) {
   ChecarChaveInalterada();
   if (!FImportacao) ValidarDado();
   // Codes still missing (their key prefix was typed after the insert began).
-  if (ADataSet.State() == TnDataSetState::dsInsert) ConfigurarAutoValor(ADataSet);
+  if (ADataSet.State() != TnDataSetState::dsInsert) return;
+  ConfigurarAutoValor(ADataSet);
+  // Generator numbers are drawn at post, so a cancelled insert takes none.
+  for (const auto& f : ADataSet.FieldList()) {
+    if (db::Trim(f->Definicao().NomeSequence()).empty() || !f->IsNull()) continue;
+    if (!TemConexaoPrincipal()) throw EnField(f->FieldName(), "Sem conexão com o banco de dados para a sequência do campo \"" + f->DisplayLabel() + "\".");
+    Variant v;
+    try {
+      v = ProximoValorSequencia(nDMConexao(), f->Definicao().NomeSequence(), [&](std::string_view ACampo, Variant& AValor) {
+        const TnField* c = ADataSet.FindField(ACampo);
+        if (!c) return false;
+        AValor = c->Value();
+        return true;
+      });
+    } catch (const EDatabaseError&) {
+      throw;
+    } catch (const Exception& e) {
+      throw EnField(f->FieldName(), e.what());
+    }
+    if (v.IsNull()) continue;
+    bool ro = f->ReadOnly();
+    f->SetReadOnly(false);
+    f->SetValue(v);
+    f->SetReadOnly(ro);
+  }
 }
 
 void TnDMClientDataSet::DoReconcileError(TnClientDataSet&, const TnChangeRecord& ADelta, const std::string& AMessage,
