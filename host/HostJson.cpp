@@ -10,6 +10,8 @@ namespace host {
 
 json ValorJson(const fw::TnField& AField) {
   const fw::Variant& v = AField.Value();
+  // Hidden input (a password) is never printed.
+  if (!v.IsNull() && !AField.Definicao().PasswordChar().empty()) return "***";
   switch (v.Kind()) {
     case fw::TVarKind::Null: return nullptr;
     case fw::TVarKind::Boolean: return v.AsBoolean();
@@ -62,6 +64,7 @@ std::vector<T> LerVisiveis(const fw::TnClientDataSet& ADataSet, F AFazer) {
 
 std::string TextoCampo(const fw::TnField& AField) {
   if (AField.IsNull()) return "";
+  if (!AField.Definicao().PasswordChar().empty()) return "***";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();
 }

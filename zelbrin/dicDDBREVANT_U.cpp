@@ -17,6 +17,7 @@ namespace {
 
 TnDMPtr<TdicDDBREVANT> gdicDDBREVANT;
 int gNivel = 0;
+bool gRegistrouTimeStamp = false;
 
 void Acrescentar(TnField& AEntrada, const std::string& ALinha) {
   TnNomesValores nv = AEntrada.Definicao().NomesValores();
@@ -167,7 +168,10 @@ std::string DicGetBaseEventEx(int AFuncContr, int AEvento, double AValor) {
 
 void dicDDBREVANT_Inicializar() {
   if (gNivel++ > 0) return;
-  RegisterFieldClass("TnSQLTimeStampField", [] { return std::make_unique<TnSQLTimeStampField>(); });
+  // The framework may know the class already; a creator of ours would go with the library.
+  gRegistrouTimeStamp = !FieldClassRegistered("TnSQLTimeStampField");
+  if (gRegistrouTimeStamp)
+    RegisterFieldClass("TnSQLTimeStampField", [] { return std::make_unique<TnSQLTimeStampField>(); });
   for (const auto& [nome, handler] : HandlersDicionario()) Dicionario().RegistrarHandler(nome, handler);
   try {
     auto m = TnDMPtr<TdicDDBREVANT>(new TdicDDBREVANT());
@@ -191,6 +195,8 @@ void dicDDBREVANT_Finalizar() {
   // Its code goes with the library: the instance cannot outlive the unload.
   gdicDDBREVANT.reset();
   Dicionario().LimparHandlers();
+  if (gRegistrouTimeStamp) UnregisterFieldClass("TnSQLTimeStampField");
+  gRegistrouTimeStamp = false;
 }
 
 int dicDDBREVANT_Nivel() { return gNivel; }
