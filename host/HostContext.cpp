@@ -12,6 +12,7 @@
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
+#include "host/PacotesSuite.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
@@ -223,7 +224,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
     // The libraries' creation handlers read the product module and the installation's options.
     fw::SetModuloAtual(AOptions.Modulo);
     LerOpcoesAntesDeCarregar(AOptions);
-    fw::AbrirPacotes(FPacotes);
+    fw::AbrirPacotes(FPacotes, PacotesSuite());
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
   }
@@ -252,7 +253,7 @@ void CarregarConfiguracao() {
 
 void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
-  AbrirConexaoHost(AOptions, true);
+  AbrirConexaoHost(AOptions);
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
 }
 

@@ -21,12 +21,12 @@ class TnTesteDMDicionario : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.CODIGO,t_t.CODIGOEMPRESA,t_t.CHAVE,t_t.NUMERO,t_t.ATIVO,t_t.SEL from TESTEDIC t_t",
-          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {{"Dicionario", "CODIGOGRUPOEMPRESADIREITOS"}}},
-                     {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {{"Dicionario", "CodigoEmpresa"}}},
-                     {"TnLargeIntField", "CHAVE", 0, 0, pfDefault, {{"NomeSequence", "DYN_GENCHAVELCTOCTB(CODIGOEMPRESA)"}}},
+          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Dicionario = "CODIGOGRUPOEMPRESADIREITOS"}},
+                     {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {.Dicionario = "CodigoEmpresa"}},
+                     {"TnLargeIntField", "CHAVE", 0, 0, pfDefault, {.NomeSequence = "DYN_GENCHAVELCTOCTB(CODIGOEMPRESA)"}},
                      {"TnIntegerField", "NUMERO", 0, 0, pfDefault, {}},
-                     {"TnStringField", "ATIVO", 1, 0, pfDefault, {{"Dicionario", "DICSIMNAO"}}},
-                     {"TnSmallIntField", "SEL", 0, 0, pfDefault, {{"Dicionario", "DICSELECIONADO"}}}},
+                     {"TnStringField", "ATIVO", 1, 0, pfDefault, {.Dicionario = "DICSIMNAO"}},
+                     {"TnSmallIntField", "SEL", 0, 0, pfDefault, {.Dicionario = "DICSELECIONADO"}}},
           .Ordem = "CODIGO"};
       return &r;
     }

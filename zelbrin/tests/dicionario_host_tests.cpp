@@ -10,6 +10,7 @@
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Packages.h"
 #include "common/kernel/ServicosFolha.h"
+#include "host/PacotesSuite.h"
 #include "host/tests/HostDbTest.h"
 
 using json = nlohmann::json;
@@ -218,7 +219,7 @@ TEST(DicionarioBiblioteca, LoadingAndUnloadingTwiceInstallsAndClearsTheHooks) {
   for (int vez = 0; vez < 2; ++vez) {
     {
       fw::TnPacotes pacotes;
-      fw::AbrirPacotes(pacotes, SUITE_BIN_DIR);
+      fw::AbrirPacotes(pacotes, host::PacotesSuite(), SUITE_BIN_DIR);
       EXPECT_TRUE(fw::DicionarioHookInstalado());
       EXPECT_TRUE(fw::onGetReferEventEx);
       EXPECT_TRUE(fw::onGetBaseEventEx);
