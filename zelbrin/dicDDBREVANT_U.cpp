@@ -3,10 +3,13 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/data/DMClientDataSet.h"
 #include "common/data/FieldDefinicao.h"
 #include "common/data/ValidChars.h"
 #include "common/kernel/Environment.h"
+#include "common/kernel/ModuleManager.h"
 #include "common/kernel/PerModulo.h"
+#include "common/text/Formatacao.h"
 #include "zelbrin/CatalogoDicionario.h"
 
 using namespace fw;
@@ -200,6 +203,122 @@ void dicDDBREVANT_Finalizar() {
 }
 
 int dicDDBREVANT_Nivel() { return gNivel; }
+
+// ---- TnDBText ----
+
+namespace {
+
+constexpr int clRed = 0x0000FF;
+constexpr int clGreen = 0x008000;
+
+// The registry module whose dataset the label shows.
+TnDMClientDataSet* ModuloDoDataSet(const TnClientDataSet* ADataSet) {
+  if (!ADataSet) return nullptr;
+  for (TnDataModule* m : ModulosVivos())
+    if (auto* c = dynamic_cast<TnDMClientDataSet*>(m); c && &c->nClientDataSet() == ADataSet) return c;
+  return nullptr;
+}
+
+// The class name that chooses the branch: without its leading "T", "AreaTrabalho" removed.
+std::string NomeModulo(const TnDMClientDataSet& AModulo) {
+  std::string n = AModulo.ClassName();
+  if (!n.empty() && (n[0] == 'T' || n[0] == 't')) n.erase(0, 1);
+  for (size_t p; (p = n.find("AreaTrabalho")) != std::string::npos;) n.erase(p, 12);
+  return n;
+}
+
+bool EhModuloContrato(const std::string& ANome) {
+  for (const char* c : {"nFpaDMFuncContrato", "nFpaDMFuncContratoCompleto", "nFpaDMFuncContratoRetificacao"})
+    if (SameName(ANome, c)) return true;
+  return false;
+}
+
+// A value as the framework's variant-to-text conversion writes it.
+std::string VariantParaTexto(const Variant& AValor) {
+  switch (AValor.Kind()) {
+    case TVarKind::Null: return "";
+    case TVarKind::Date: return FormatDateTime("dd/mm/yyyy", AValor.AsDateTime());
+    case TVarKind::DateTime: return FormatDateTime("dd/mm/yyyy hh:nn:ss", AValor.AsDateTime());
+    default: return AValor.AsString();
+  }
+}
+
+int InteiroOuZero(const std::string& ATexto) {
+  std::string t = ATexto;
+  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  if (t.empty() || t.size() > 11) return 0;
+  size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i == t.size()) return 0;
+  for (size_t j = i; j < t.size(); ++j)
+    if (t[j] < '0' || t[j] > '9') return 0;
+  long long v = std::stoll(t);
+  return (v < INT32_MIN || v > INT32_MAX) ? 0 : static_cast<int>(v);
+}
+
+int EmpresaDoContexto(int AEmpresa) { return AEmpresa != 0 ? AEmpresa : InteiroOuZero(PegarValorExternalVar("gCodigoEmpresa")); }
+
+}  // namespace
+
+std::string TnDBText::TextoCampo() const {
+  if (!DataSet || !DataSet->Active() || DataField.empty()) return "";
+  const TnField* f = DataSet->FindField(DataField);
+  return f ? f->DisplayText() : "";
+}
+
+std::string TnDBText::GetLabelText() {
+  std::string texto;
+  try {
+    TnDMClientDataSet* m = ModuloDoDataSet(DataSet);
+    std::string n = m ? NomeModulo(*m) : "";
+    bool contrato = EhModuloContrato(n);
+    auto lookup = [&](const char* AColuna) { return m ? m->EdFindValueDataSetLookup(DataField, AColuna) : Variant(); };
+    auto empresa = [&](bool APorLookup) {
+      if (!APorLookup) return m->nClientDataSet().FieldByName("CodigoEmpresa").AsInteger();
+      Variant v = lookup("CodigoEmpresa");
+      return v.IsNull() ? 0 : v.AsInteger();
+    };
+    if (SameName(n, "NFPADMPROVISAOFERIASEMDIAS")) {
+      // nothing beside the editor
+    } else if (SameName(Name(), "LabelDataAdm")) {
+      Variant v = contrato ? m->nClientDataSet().FieldByName("DataAdm").Value() : lookup("DataAdm");
+      std::string t = VariantParaTexto(v);
+      if (!t.empty()) texto = "[Adm:" + t + "]";
+    } else if (SameName(Name(), "LabelSitFunc")) {
+      int funcContr = InteiroOuZero(TextoCampo());
+      int cod = EmpresaDoContexto(m ? empresa(!contrato) : 0);
+      if (cod >= 1 && funcContr >= 1) {
+        TnSituacaoFuncionario sit = PegarSituacaoFuncionario(cod, funcContr);
+        texto = sit.Texto;
+        CorFonte = sit.Cor;
+      }
+    } else if (SameName(Name(), "LabelSituacaoeSocial")) {
+      int cod = EmpresaDoContexto(m ? empresa(true) : 0);
+      Variant v = lookup("Compet");
+      TDateTime data;
+      if (!v.IsNull()) {
+        try {
+          data = v.AsDateTime();
+        } catch (const EConvertError&) {
+        }
+      }
+      if (data.Micros() > 0) {
+        std::string recibo = CompetenciaEstaFechamento(cod, data, "RECIBO");
+        if (!recibo.empty()) {
+          texto = "Período Fechado. Recibo: " + recibo;
+          CorFonte = clRed;
+        } else {
+          texto = "Período Aberto";
+          CorFonte = clGreen;
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    LogarDicionario("TnDBText " + Name() + ": " + e.what());
+  }
+  Caption = texto;
+  return texto;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/ClientDataSet.h"
 #include "common/data/Dicionario.h"
 #include "common/kernel/Forms.h"
 #include "common/kernel/ServicosFolha.h"
@@ -37,6 +38,26 @@ class TdicDDBREVANT : public fw::TnDMDicionario {
  private:
   std::unique_ptr<fw::TfpaOMascEvento> FMascEvento;
   std::unique_ptr<fw::TnForm> FGradeOperacoesDIPJ;
+};
+
+// A label beside an editor whose text is computed, not read: its name chooses the text
+// ("LabelDataAdm", "LabelSitFunc", "LabelSituacaoeSocial"). It is bound to the editor's dataset and
+// field; the registry module whose dataset that is gives the context.
+class TnDBText : public fw::TnLabel {
+ public:
+  const char* ControlClass() const override { return "TnDBText"; }
+  fw::TnClientDataSet* DataSet = nullptr;
+  std::string DataField;
+  // The font colour the text asks for (a TColor value).
+  int CorFonte = 0;
+
+  // The label's text; never raises (a failure leaves what was computed, and the internal-use log
+  // says why). Also sets Caption and CorFonte.
+  virtual std::string GetLabelText();
+
+ protected:
+  // The bound field's text, as a plain label shows it ("" without a field or a record).
+  std::string TextoCampo() const;
 };
 
 // The library's instance (nullptr before the unit's initialization and after its finalization).
