@@ -38,6 +38,7 @@ std::vector<std::string> NomesMantidos(std::string_view ALista) {
 }
 
 bool Contem(const std::vector<std::string>& ANomes, std::string_view ANome) {
+  if (ANomes.empty()) return false;
   for (const auto& n : ANomes)
     if (SameName(n, ANome)) return true;
   return false;
@@ -172,8 +173,13 @@ std::string TnFieldsClassInfo::PegarNomeValores(std::string_view AEntrada, const
 void TnFieldsClassInfo::Vestir(TnField& AField, const TnEntradaDicionario& AEntrada) const {
   const TnField& e = *AEntrada.Campo;
   TnFieldDefinicao& d = AField.Definicao();
-  std::vector<std::string> mantidas = NomesMantidos(d.DicListaProperty());
-  d.AssignFrom(e.Definicao(), Juntar(mantidas));
+  std::vector<std::string> mantidas;
+  if (d.DicListaProperty().empty()) {
+    d.AssignFrom(e.Definicao());
+  } else {
+    mantidas = NomesMantidos(d.DicListaProperty());
+    d.AssignFrom(e.Definicao(), Juntar(mantidas));
+  }
   auto toma = [&](unsigned APropriedade, const char* ANome) {
     return (AEntrada.Propriedades & APropriedade) && !Contem(mantidas, ANome);
   };

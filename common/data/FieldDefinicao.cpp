@@ -41,23 +41,36 @@ bool TipoControlePorNome(std::string_view AName, TnTipoControle& AKind) {
   return false;
 }
 
+const TnNomesValores::TLinhas& TnNomesValores::Linhas() const {
+  static const TLinhas vazias;
+  return FRows ? *FRows : vazias;
+}
+
+TnNomesValores::TLinhas& TnNomesValores::Mutaveis() {
+  if (!FRows)
+    FRows = std::make_shared<TLinhas>();
+  else if (FRows.use_count() > 1)
+    FRows = std::make_shared<TLinhas>(*FRows);
+  return *FRows;
+}
+
 void TnNomesValores::Add(std::string_view ALine) {
   size_t eq = ALine.find('=');
   if (eq == std::string_view::npos) {
-    FRows.emplace_back(std::string(ALine), std::string(ALine));
+    Mutaveis().emplace_back(std::string(ALine), std::string(ALine));
     return;
   }
-  FRows.emplace_back(std::string(ALine.substr(0, eq)), std::string(ALine.substr(eq + 1)));
+  Mutaveis().emplace_back(std::string(ALine.substr(0, eq)), std::string(ALine.substr(eq + 1)));
 }
 
 std::string TnNomesValores::Text() const {
   std::string out;
-  for (const auto& [caption, value] : FRows) out += caption + "=" + value + "\r\n";
+  for (const auto& [caption, value] : Linhas()) out += caption + "=" + value + "\r\n";
   return out;
 }
 
 void TnNomesValores::SetText(std::string_view AText) {
-  FRows.clear();
+  FRows.reset();
   while (!AText.empty()) {
     size_t nl = AText.find('\n');
     std::string_view line = AText.substr(0, nl);
@@ -291,17 +304,19 @@ void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_v
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  auto excluded = [&](const char* name) {
-    return std::any_of(except.begin(), except.end(), [&](const std::string& e) { return SameName(e, name); });
+  auto excluded = [&](std::string_view name) {
+    return !except.empty() &&
+           std::any_of(except.begin(), except.end(), [&](const std::string& e) { return SameName(e, name); });
   };
+  const bool todas = except.empty();
 #define FW_PROP_COPY(T, N, D)                                                                              \
   if (ASource.N.Assigned() && std::string_view(#N) != "Dicionario" && std::string_view(#N) != "DicListaProperty" && \
-      !excluded(#N))                                                                                         \
-    N = ASource.N.Value();
+      (todas || !excluded(#N)))                                                                              \
+    N.AssignValue(ASource.N);
   FW_DEFINICAO_PROPS(FW_PROP_COPY)
 #undef FW_PROP_COPY
   for (const auto& h : ASource.Handlers) {
-    if (excluded(h.first.c_str())) continue;
+    if (!todas && excluded(h.first)) continue;
     auto it = std::find_if(Handlers.begin(), Handlers.end(), [&](const auto& o) { return SameName(o.first, h.first); });
     if (it == Handlers.end())
       Handlers.push_back(h);

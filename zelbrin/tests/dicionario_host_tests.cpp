@@ -6,6 +6,7 @@
 
 #include "common/data/Dicionario.h"
 #include "common/db/SqlServices.h"
+#include "common/kernel/Chamadas.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Packages.h"
@@ -236,7 +237,17 @@ TEST(DicionarioBiblioteca, LoadingAndUnloadingTwiceInstallsAndClearsTheHooks) {
       // from the stand-in's event mask.
       fw::TnSQLTimeStampField f("QUANDO");
       EXPECT_TRUE(fw::Dicionario().AplicarDefinicao(f, "DICDATAHORA"));
+      fw::LimparChamadasRegistradas();
       EXPECT_EQ(fw::onGetBaseEventEx(1, 2, 1234.5), "1.234,50");
+      EXPECT_EQ(fw::PegarSituacaoFuncionario(3, 45).Texto, "Trabalhando");
+      EXPECT_EQ(fw::CompetenciaEstaFechamento(3, fw::EncodeDate(2024, 5, 1), "RECIBO"), "");
+      auto chamadas = fw::ChamadasRegistradas();
+      ASSERT_EQ(chamadas.size(), 3u);
+      EXPECT_EQ(chamadas[0].Modulo, "TfpaOMascEvento");
+      EXPECT_EQ(chamadas[0].Chamada, "GetBaseEventEx");
+      EXPECT_EQ(json::parse(chamadas[0].Dados)["CodigoEvento"], 2);
+      EXPECT_EQ(json::parse(chamadas[1].Dados), json({{"CodigoEmpresa", 3}, {"CodigoFuncContr", 45}}));
+      EXPECT_EQ(json::parse(chamadas[2].Dados)["Compet"], "2024-05-01");
       fw::DestruirTodosDM();
     }
     EXPECT_FALSE(fw::DicionarioHookInstalado());
