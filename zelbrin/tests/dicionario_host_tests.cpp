@@ -151,6 +151,10 @@ TEST(SuiteHostCampos, KeptPropertiesDefaultsAndConstraintMessages) {
   s = Host({"campos", "A:DICSIMNAO=0", "--post"});
   EXPECT_EQ(s.Rc, 0) << s.Err;
   EXPECT_NE(s.Out.find("Registro gravado."), std::string::npos) << s.Out;
+  // An entry's value expression gives the new record its value.
+  s = Host({"--json", "campos", "QTDLIMITEJOBSSIMULTANEO"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(json::parse(s.Out)["record"]["QTDLIMITEJOBSSIMULTANEO"], 1);
 }
 
 TEST(SuiteHostCampos, PasswordsAreNeverPrintedAndBadArgumentsAreRefused) {
