@@ -122,6 +122,44 @@ TEST_P(EmpresaHostTest, OpensOnTheWorkingCompanyWithThePagesOfHostAndRights) {
   }
 }
 
+// The web edition's routes with their names and flags, the grid's columns with their properties and
+// the form's actions (the module's own among the standard ones), in JSON.
+TEST_P(EmpresaHostTest, JsonShowsRoutesColumnsAndActions) {
+  TSaidaHost s = Host({"--host", "web", "--controle-modulos", "open", "TnVevDMEmpresa", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json f = json::parse(s.Out)["form"];
+  ASSERT_EQ(f["routes"].size(), 13u);
+  EXPECT_EQ(f["routes"][0], json({{"class", "TnVevDMEstab"},
+                                  {"masterField", "CODIGOEMPRESA"},
+                                  {"detailField", "CODIGOEMPRESA"},
+                                  {"caption", "Estabelecimentos"},
+                                  {"route", "Estab"},
+                                  {"emptyText", ""},
+                                  {"flags", {true, false, true}}}));
+  std::vector<std::string> rotas;
+  for (const auto& r : f["routes"]) rotas.push_back(r["route"]);
+  EXPECT_EQ(rotas, (std::vector<std::string>{"Estab", "socio", "empresagem", "segmento", "situacaoempresa",
+                                             "estabhistorico", "estabhistoricosoc", "cnaes", "outorga", "procurador",
+                                             "veluestabexcecao", "SituacaoModulo", "CertificadoEmpresa"}));
+  EXPECT_TRUE(f["pages"].empty());
+
+  s = Host({"open", "TnVevDMEmpresa", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  f = json::parse(s.Out)["form"];
+  std::vector<std::string> colunas;
+  for (const auto& c : f["columns"])
+    colunas.push_back(std::to_string(c["index"].get<int>()) + "|" + c["field"].get<std::string>() + "|" +
+                      c["control"].get<std::string>());
+  EXPECT_EQ(colunas, (std::vector<std::string>{"0|CODIGOEMPRESA|", "1|NOMEEMPRESA|", "2|LOGOTIPOEMPRESA|ntcImage",
+                                               "3|MARCADAGUAEMPRESA|ntcImage"}));
+  EXPECT_EQ(f["columns"][1]["title"], "Razão Social");
+  std::vector<std::string> acoes;
+  for (const auto& a : f["actions"]) acoes.push_back(a["name"].get<std::string>() + (a["enabled"] ? "" : "-"));
+  EXPECT_EQ(acoes, (std::vector<std::string>{"actDataSetInsert", "actDataSetDelete", "actDataSetEdit", "actDataSetPost",
+                                             "actDataSetCancel", "nActAbrirCfgInteligente",
+                                             "nActCadastrarEstabelecimentosEmLote", "nActEnviaDadosKV"}));
+}
+
 TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   struct Caso {
     std::vector<std::string> Campos;

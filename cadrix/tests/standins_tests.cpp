@@ -3,6 +3,7 @@
 
 #include "cadrix/tests/EmpresaFixture.h"
 #include "common/core/Exceptions.h"
+#include "common/core/Finally.h"
 #include "common/db/SqlServices.h"
 #include "common/kernel/PowerParam.h"
 #include "common/data/DMClientDataSet.h"
@@ -59,6 +60,39 @@ TEST_P(CadastroEstabEmLoteTest, ABadListWritesNothing) {
     }
     EXPECT_EQ(Filiais(3), 2) << c.Cnpjs;
   }
+}
+
+// The inserts go in one transaction of the run: a failure at any of them leaves none written, and
+// the run's transaction is the one the host sees.
+TEST_P(CadastroEstabEmLoteTest, AFailureAtAnyInsertLeavesNoBranch) {
+  auto& conn = Conexao().Connection();
+  for (int k = 1; k <= 3; ++k) {
+    auto p = Processo("3", "61.538.907/0003-65;61538907000446;61538907000527");
+    // The lookups before the inserts are two statements (the company, the existing branches).
+    conn.FailAtStatement(3 + k);
+    EXPECT_THROW(p->ExecutarProcesso(), EDatabaseError) << k;
+    conn.FailAtStatement(0);
+    EXPECT_EQ(Filiais(3), 2) << k;
+    EXPECT_FALSE(Conexao().InTransaction()) << k;
+  }
+  struct TContador : TnConexaoTransactionProvider {
+    int Inicios = 0, Confirmacoes = 0;
+    void StartTransaction() override {
+      ++Inicios;
+      TnConexaoTransactionProvider::StartTransaction();
+    }
+    void Commit() override {
+      ++Confirmacoes;
+      TnConexaoTransactionProvider::Commit();
+    }
+  } contador;
+  SetTransactionProvider(&contador);
+  Finally retirar{[] { SetTransactionProvider(nullptr); }};
+  auto p = Processo("3", "61.538.907/0003-65");
+  p->ExecutarProcesso();
+  EXPECT_EQ(contador.Inicios, 1);
+  EXPECT_EQ(contador.Confirmacoes, 1);
+  EXPECT_EQ(Filiais(3), 3);
 }
 
 SUITE_DB_ENGINES(CadastroEstabEmLoteTest);

@@ -10,17 +10,12 @@
 #include "common/data/DataStore.h"
 #include "common/data/EstadoCampo.h"
 #include "common/data/Expression.h"
+#include "common/text/TextUtil.h"
 #include "common/text/Utf8.h"
 
 namespace fw {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::vector<std::string> SplitNames(std::string_view ANames) {
   std::vector<std::string> out;

@@ -6,6 +6,7 @@
 #include "common/core/Exceptions.h"
 #include "common/data/Expression.h"
 #include "common/data/Fields.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -17,12 +18,6 @@ const char* const kTipoControleNomes[] = {
     "ntcActBuscarCEP", "ntcActcxData",   "ntcHistorio",      "ntcScrollBox",    "ntcActBlob",
     "ntcActHomePage", "ntcRichEdit",     "ntcCheckBox",      "ntcEhLibCheckBox", "ntcMemoAnnotation",
     "ntcImage"};
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::mutex& HookMutex() {
   static std::mutex m;

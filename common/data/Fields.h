@@ -343,7 +343,5 @@ TnFieldPtr CreateFieldOfType(TnFieldType AType, std::string AFieldName, int ASiz
 bool SameName(std::string_view A, std::string_view B);  // ASCII, case-insensitive
 // Brazilian and canonical decimal text ("1.234,56", "1234.56", "-0,5").
 bool TryParseDecimalText(std::string_view AText, Decimal& AResult);
-// "dd/mm/yyyy[ hh:nn[:ss]]" or ISO.
-bool TryParseDateText(std::string_view AText, TDateTime& AResult);
 
 }  // namespace fw

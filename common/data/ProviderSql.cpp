@@ -5,6 +5,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/SqlText.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -59,9 +60,7 @@ std::vector<Word> TopLevelWords(std::string_view s) {
       size_t j = i;
       while (j < s.size() && IsIdentChar(s[j])) ++j;
       if (depth == 0) {
-        std::string u(s.substr(i, j - i));
-        for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        words.push_back({std::move(u), i, j});
+        words.push_back({UpperAscii(s.substr(i, j - i)), i, j});
       }
       i = j;
       continue;
@@ -109,14 +108,11 @@ TnComandoSQL AnalisarComandoSQL(std::string_view ACommandText) {
 }
 
 std::string ComandoComWhere(std::string_view ACommandText, std::string_view AWhere) {
-  std::string_view w = AWhere;
-  while (!w.empty() && std::isspace(static_cast<unsigned char>(w.front()))) w.remove_prefix(1);
-  while (!w.empty() && std::isspace(static_cast<unsigned char>(w.back()))) w.remove_suffix(1);
+  std::string w = Trim(AWhere);
   if (w.empty()) return std::string(ACommandText);
   TnComandoSQL c = AnalisarComandoSQL(ACommandText);
-  std::string head = c.Texto.substr(0, c.PosCauda);
+  std::string head = TrimRight(c.Texto.substr(0, c.PosCauda));
   std::string tail = c.Texto.substr(c.PosCauda);
-  while (!head.empty() && std::isspace(static_cast<unsigned char>(head.back()))) head.pop_back();
   if (c.PosWhere == std::string::npos) return head + " WHERE " + std::string(w) + (tail.empty() ? "" : " " + tail);
   std::string own = head.substr(c.PosWhere + 5);
   return head.substr(0, c.PosWhere) + "WHERE (" + own + " ) AND (" + std::string(w) + ")" + (tail.empty() ? "" : " " + tail);

@@ -22,11 +22,25 @@
 //
 // The grid shows the visible fields in declaration order, titled by their labels and as wide as
 // their DisplayWidth.
+//
+// A unit with details declares them once, as the class's table (TnTabelaDetalhes): the web routes
+// and the desktop pages are both made from it by the registry base:
+//
+//   const fw::TnTabelaDetalhes* TnVevDMEmpresa::TClass::TabelaDetalhes() const {
+//     static const fw::TnTabelaDetalhes t{
+//         .CampoMestre = "CODIGOEMPRESA", .Flag1 = true, .Flag3 = true,
+//         .Itens = {{.Classe = "TnVevDMEstab", .Rota = "Estab", .CaptionWeb = "Estabelecimentos",
+//                    .CaptionDesktop = "Estabelecimentos (&1)"},
+//                   {.Classe = "TnVevDPBaixarSocio", .Aba = "Sócios (&2)", .CaptionDesktop = "Baixar Sócios",
+//                    .Processo = true}}};
+//     return &t;
+//   }
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/data/DMClientDataSet.h"
+#include "common/data/GradeDados.h"
 #include "common/kernel/Forms.h"
 
 namespace fw {
@@ -41,9 +55,28 @@ struct TnColunaGrid {
   std::string Campo;
   std::string Titulo;
   int Largura = 0;
+  bool Visivel = true;
+  bool SomenteLeitura = false;
+  bool Habilitada = true;
+  std::string Alinhamento;
+  std::string Formato;
+  std::string TipoControle;
+  bool Lookup = false;
 };
-// The grid columns that ConfigurarCadastro recorded on the form.
+// The grid columns of the form's grid, in display order.
 std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm);
+
+// CriarDetalhe: a detail registry module shown in a panel of a form. The module is created by class
+// name, configured with a form of its own (ConfigurarCadastro) and linked to the master form's module
+// on ACamposLigacao (the same names on both sides, ";" separated). AParent a page control: the detail
+// gets a new tab titled ACaption (else the detail form's caption); another control: the detail form
+// fills it; none: the caller places the form (SetParent). The framework keeps the module under ANome
+// (CriarDM of its class finds it); the entry, the module and its form belong to the form that holds
+// AParent (else the master form) and go with it, newest first, the module before its form. A class
+// the host does not know leaves the panel saying so ("Módulo X não disponível.") and answers nullptr;
+// a master form without a registry module raises EUsageError. Answers the detail's form.
+TnForm* CriarDetalhe(std::string_view AClasse, std::string_view ACamposLigacao, TnForm& AFormMestre,
+                     std::string ANome = "", TnControl* AParent = nullptr, bool AFlag = false, std::string ACaption = "");
 
 // For modules that stamp their rows, from their before-post handler: CODIGOUSUARIO takes the logged
 // user and DATAHORALCTO the program clock's Now, where the dataset has them.

@@ -20,7 +20,9 @@ class HostExpressoes : public ::testing::Test {
   void SetUp() override {
     FBase = ::testing::TempDir() + "host_expr_" + std::to_string(::getpid());
     FBanco = "--db " + FBase + ".fdb";
-    Saida s = Host("sql \"CREATE TABLE TESTEEXPR (CODIGO INTEGER NOT NULL PRIMARY KEY, STATUS SMALLINT NOT NULL, "
+    Saida s = Host("init");
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    s = Host("sql \"CREATE TABLE TESTEEXPR (CODIGO INTEGER NOT NULL PRIMARY KEY, STATUS SMALLINT NOT NULL, "
                    "OBS VARCHAR(40), CONTRIB CHAR(1), NOTA VARCHAR(20))\"");
     ASSERT_EQ(s.Rc, 0) << s.Err;
     s = Host("sql \"INSERT INTO TESTEEXPR (CODIGO, STATUS) VALUES (1, 0)\"");

@@ -20,6 +20,7 @@
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Packages.h"
 #include "common/text/TextUtil.h"
+#include "host/PacotesSuite.h"
 
 namespace fw {
 namespace {
@@ -51,7 +52,7 @@ class ModulosRegistradosTest : public test::TDbTest {
  protected:
   static void SetUpTestSuite() {
     Pacotes() = std::make_unique<TnPacotes>();
-    AbrirPacotes(*Pacotes(), SUITE_BIN_DIR);
+    AbrirPacotes(*Pacotes(), host::PacotesSuite(), SUITE_BIN_DIR);
   }
   static void TearDownTestSuite() { Pacotes().reset(); }
   bool CarregarSchema() const override { return true; }

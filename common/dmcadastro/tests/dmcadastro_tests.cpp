@@ -3,6 +3,9 @@
 // detail pages of classes the host does not know.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "common/core/DateTime.h"
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
@@ -359,6 +362,100 @@ TEST_P(DMCadastroTest, AutoIncrementProposesTheNextFreeCode) {
   ds.Post();
   ASSERT_EQ(m.ApplyUpdates(0), 0);
   EXPECT_EQ(Nome(7), "Sete");
+}
+
+// Once the largest code of the field's range is used, new records take the first vacant code
+// (neither in the table nor among the records not yet written); with none left, a clear refusal.
+TEST_P(DMCadastroTest, AutoIncrementTakesAVacantCodeWhenTheRangeIsUsedUp) {
+  Linhas({{1, "Um"}, {2, "Dois"}, {2147483647, "Último"}});
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  for (const char* nome : {"Três", "Quatro"}) {
+    ds.Append();
+    ds.FieldByName("NOME").SetAsString(nome);
+    ds.Post();
+  }
+  ASSERT_EQ(m.ApplyUpdates(0), 0) << m.ReconcileErros();
+  EXPECT_EQ(Nome(3), "Três");
+  EXPECT_EQ(Nome(4), "Quatro");
+
+  // The definition's own maximum bounds the range the same way.
+  auto& codigo = ds.FieldByName("CODIGO");
+  codigo.Definicao().MaxValue = Variant(5);
+  ExecutarSQLDireto("DELETE FROM TSTCAD WHERE CODIGO = 2147483647");
+  Linhas({{5, "Cinco"}});
+  ds.Append();
+  EXPECT_TRUE(codigo.IsNull());  // 1 to 5 are all taken
+  ds.FieldByName("NOME").SetAsString("Seis");
+  try {
+    ds.Post();
+    ADD_FAILURE() << "post without a free code";
+  } catch (const EnField& e) {
+    EXPECT_EQ(e.FieldName(), "CODIGO");
+    EXPECT_STREQ(e.what(), "Não há código livre para o campo \"CODIGO\".");
+  }
+  ds.Cancel();
+}
+
+// A code chosen automatically that another user took meanwhile is chosen again inside the apply;
+// a code the user typed is the user's, and its collision is reported.
+TEST_P(DMCadastroTest, ACodeTakenMeanwhileIsChosenAgainInsideTheApply) {
+  Linhas({{1, "Um"}, {2, "Dois"}});
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  ds.Append();
+  ds.FieldByName("NOME").SetAsString("Meu");
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 3);
+  auto outra = Banco().Conectar();
+  ExecutarSQLDireto(*outra, "INSERT INTO TSTCAD (CODIGO, NOME) VALUES (3, 'Do outro')");
+  ExecutarSQLDireto(*outra, "INSERT INTO TSTCAD (CODIGO, NOME) VALUES (4, 'Do outro também')");
+  ASSERT_EQ(m.ApplyUpdates(0), 0) << m.ReconcileErros();
+  EXPECT_EQ(Nome(5), "Meu");
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 5);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(PegarValorCampo("TSTLOG", "TEXTO", "CODIGO = 5").AsString(), "Meu");  // the handler saw the new code
+
+  ds.Append();
+  ds.FieldByName("CODIGO").SetAsInteger(1);
+  ds.FieldByName("NOME").SetAsString("Digitado");
+  ds.Post();
+  EXPECT_EQ(m.ApplyUpdates(0), 1);
+  EXPECT_NE(m.ReconcileErros().find("Registro duplicado em TSTCAD: já existe um registro com CODIGO = 1."),
+            std::string::npos)
+      << m.ReconcileErros();
+  EXPECT_EQ(Nome(1), "Um");
+}
+
+// Two users insert at once, both with the next code: the second insert waits for the first
+// transaction and, once it commits, takes another code instead of failing as a duplicate.
+TEST_P(DMCadastroTest, TwoConcurrentInsertsBothGetACode) {
+  Linhas({{1, "Um"}});
+  auto outra = Banco().Conectar();
+  auto primeiro = CriarDMNovo<TnDMClientDataSet>("TnTstDMCadastro");
+  primeiro->nDataSetProvider().Conexao = outra.get();
+  auto formPrimeiro = ConfigurarCadastro(*primeiro);
+  auto& m = Abrir();
+  for (TnDMClientDataSet* x : {primeiro.get(), &m}) {
+    x->nClientDataSet().Append();
+    x->nClientDataSet().FieldByName("NOME").SetAsString(x == &m ? "Segundo" : "Primeiro");
+    x->nClientDataSet().Post();
+    EXPECT_EQ(x->nClientDataSet().FieldByName("CODIGO").AsInteger(), 2);
+  }
+  outra->StartTransaction(1);
+  ASSERT_EQ(primeiro->ApplyUpdates(0), 0) << primeiro->ReconcileErros();
+  std::thread confirmar([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    outra->Commit(1);
+  });
+  int erros = m.ApplyUpdates(0);
+  confirmar.join();
+  EXPECT_EQ(erros, 0) << m.ReconcileErros();
+  EXPECT_EQ(Nome(2), "Primeiro");
+  EXPECT_EQ(Nome(3), "Segundo");
+  primeiro->SetForm(nullptr);
+  formPrimeiro.reset();
+  LiberarDM(primeiro);
 }
 
 TEST_P(DMCadastroTest, InMemoryLookupsFillOnOpenAndIgnoreRefresh) {
