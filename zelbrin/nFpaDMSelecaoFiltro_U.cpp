@@ -172,7 +172,7 @@ void TnFpaDMSelecaoFiltro::FormCloseQuery(TnFrmDlgScrollBox& ADialogo, bool& APo
   if (APodeFechar) {
     if (!FParams) FParams = std::make_unique<TnParamsSelecao>(Params());
     if (ADialogo.ModalResult == mrCancel) {
-      Params() = *FParams;
+      Params() = FParamsOriginais ? *FParamsOriginais : *FParams;
       return;
     }
   }
@@ -197,12 +197,14 @@ bool TnFpaDMSelecaoFiltro::ShowSelecionar(const std::vector<std::string>& ACampo
   Params().Remove(kExtra1);
   Params().Remove(kExtra2);
   FParams = std::make_unique<TnParamsSelecao>(Params());
-  // Whatever happens, the extra parameters come back and the full list is dropped.
+  FParamsOriginais = std::make_unique<TnParamsSelecao>(Params());
+  // Whatever happens, the extra parameters come back and the full lists are dropped.
   struct TFim {
     TnFpaDMSelecaoFiltro& S;
     ~TFim() {
       AdicionarExtras(S.Params());
       S.FParams.reset();
+      S.FParamsOriginais.reset();
     }
   } fim{*this};
   std::vector<std::string> nomes;
@@ -220,10 +222,10 @@ bool TnFpaDMSelecaoFiltro::ShowSelecionar(const std::vector<std::string>& ACampo
     confirmado = TnDMSelecao::ShowSelecionar(nomes, static_cast<int>(nomes.size()) - 1);
   } catch (...) {
     // A failure with the shortened list still open leaves every parameter as it was.
-    if (FParams && Params().Count() < FParams->Count()) Params() = *FParams;
+    if (FParams && Params().Count() < FParams->Count()) Params() = *FParamsOriginais;
     throw;
   }
-  if (!confirmado) Params() = *FParams;
+  if (!confirmado) Params() = *FParamsOriginais;
   AdicionarExtras(Params());
   if (TnActionList* lista = ActionListFrmMenu()) HabilitarDesabilitarMenus(lista);
   if (confirmado) MostrarNotificacoes();
@@ -259,9 +261,9 @@ void TnFpaDMSelecaoFiltro::PublicarSete() {
 
 void TnFpaDMSelecaoFiltro::DepoisConfirmacao(TnFrmDlgScrollBox* ADialogo) {
   TnDMSelecao::DepoisConfirmacao(ADialogo);
-  // Confirmed before any refresh brought the whole list back: it comes back now, derived, so no
-  // filter is lost with the fields the dialog did not show.
-  if (ADialogo && FParams && Params().Count() < FParams->Count()) CompletarListaMostrada();
+  // The confirmed values derive the filters: also when no refresh brought the whole list back (the
+  // fields the dialog did not show would be lost) and when closing emptied the competence range.
+  if (ADialogo && FParams) CompletarListaMostrada();
   if (TnDataModule* ins = FindGlobalDataModule("nFpaDMFuncionarioINS"); ins && ins->Form()) {
     if (auto* cad = dynamic_cast<TnDMClientDataSet*>(ins)) {
       if (cad->nClientDataSet().State() == TnDataSetState::dsInsert) cad->nClientDataSet().Cancel();

@@ -57,6 +57,9 @@ class TnFpaDMSelecaoFiltro : public fw::TnDMSelecao, public fw::IPeriodoSelecaoF
   void RemoverPeriodo();
 
   std::unique_ptr<fw::TnParamsSelecao> FParams;
+  // The list as it was when the dialog opened: what a cancel gives back (FParams takes the values
+  // typed at each refresh).
+  std::unique_ptr<fw::TnParamsSelecao> FParamsOriginais;
   std::unique_ptr<fw::TnSQLDataSet> FcurPeriodoCalculo;
   std::unique_ptr<fw::TnComponent> FDonoPeriodo;
   int FCodigoPerCalculo = 0;
