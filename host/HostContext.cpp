@@ -8,18 +8,18 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/data/DMClientDataSet.h"
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
-#include "host/HostConnection.h"
-#include "host/Steps.h"
-#include "host/PacotesSuite.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
-#include "common/kernel/Progress.h"
-#include "common/data/DMClientDataSet.h"
 #include "common/kernel/PowerParam.h"
+#include "common/kernel/Progress.h"
+#include "host/HostConnection.h"
+#include "host/PacotesSuite.h"
+#include "host/Steps.h"
 
 namespace host {
 namespace {

@@ -232,6 +232,19 @@ TEST_P(FpaAcoesTest, WithoutAListNothingChanges) {
   EXPECT_EQ(ExternalVar("gCodigoEstab"), "1");
 }
 
+TEST_P(FpaAcoesTest, WithAnotherMainWindowTheActionsSwitchButNoMenuEntry) {
+  Var("gUtilValeTransp", "1");
+  TnFrmPrincipal outra;
+  SetMainForm(&outra);
+  auto s = Selecao("TnFpaDMSelecaoFiltro");
+  s->HabilitarDesabilitarMenus(FMenu.get());
+  SetMainForm(FJanela.get());
+  EXPECT_FALSE(Acao("actTnFpaDMMeioTransp").Enabled);
+  for (const TnEntradaMenu* e : FJanela->Entradas())
+    if (!e->Action) EXPECT_TRUE(e->Item().Enabled && e->Item().Visible) << e->Caption;
+  EXPECT_NE(FJanela->MainMenu()[6]->Caption, "Utilitários") << "the menu window's entries stay where they were";
+}
+
 SUITE_DB_ENGINES(FpaAcoesTest);
 
 }  // namespace
