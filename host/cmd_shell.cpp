@@ -12,8 +12,7 @@ namespace {
 // One command per line, with the same commands and global options as the command line; the
 // libraries stay loaded and the kept modules stay alive between lines.
 void Shell(const HostOptions& AOptions) {
-  // The libraries load with the first command, after its connection brings the configuration.
-  HostContext::Get().Preparar(AOptions, false);
+  HostContext::Get().Preparar(AOptions);
   bool terminal = isatty(STDIN_FILENO);
   int falhas = 0;
   std::string linha;
