@@ -11,6 +11,20 @@ int TDbCursor::ColumnIndex(std::string_view AName) const {
   return -1;
 }
 
+bool TDbCursor::NextInto(Variant* ADest, const std::vector<int>& AColumnOf) {
+  if (!Next()) return false;
+  for (size_t i = 0; i < AColumnOf.size(); ++i)
+    if (AColumnOf[i] >= 0) ADest[i] = std::move(FRow[static_cast<size_t>(AColumnOf[i])]);
+  return true;
+}
+
+bool TDbCursor::InColumnOrder(const std::vector<int>& AColumnOf) const {
+  if (AColumnOf.size() != FColumns.size()) return false;
+  for (size_t i = 0; i < AColumnOf.size(); ++i)
+    if (AColumnOf[i] != static_cast<int>(i)) return false;
+  return true;
+}
+
 int TDbStatement::ParamIndex(std::string_view AName) const {
   if (!AName.empty() && AName[0] == ':') AName.remove_prefix(1);
   for (size_t i = 0; i < FParsed.Names.size(); ++i)
