@@ -152,12 +152,13 @@ void TnDataSetProvider::LoadPacket(TnClientDataSet& ADataSet, bool AAppend) {
   size_t expected = FPendingCursor->RowsAhead();
   if (expected == 0 && demand) expected = limit;
   ADataSet.BeginLoad(std::min(limit, expected), AAppend);
+  FPendingCursor->MapInto(FColumnOfField);
   size_t n = 0;
   bool ended = false;
   try {
     while (n < limit) {
       // The driver decodes straight into the dataset's row.
-      if (!FPendingCursor->NextInto(ADataSet.NewLoadRow(), FColumnOfField)) {
+      if (!FPendingCursor->NextInto(ADataSet.NewLoadRow())) {
         ended = true;
         break;
       }

@@ -11,17 +11,16 @@ int TDbCursor::ColumnIndex(std::string_view AName) const {
   return -1;
 }
 
-bool TDbCursor::NextInto(Variant* ADest, const std::vector<int>& AColumnOf) {
-  if (!Next()) return false;
-  for (size_t i = 0; i < AColumnOf.size(); ++i)
-    if (AColumnOf[i] >= 0) ADest[i] = std::move(FRow[static_cast<size_t>(AColumnOf[i])]);
-  return true;
+void TDbCursor::MapInto(std::vector<int> AColumnOf) {
+  FColumnOf = std::move(AColumnOf);
+  FInColumnOrder = FColumnOf.size() == FColumns.size();
+  for (size_t i = 0; FInColumnOrder && i < FColumnOf.size(); ++i) FInColumnOrder = FColumnOf[i] == static_cast<int>(i);
 }
 
-bool TDbCursor::InColumnOrder(const std::vector<int>& AColumnOf) const {
-  if (AColumnOf.size() != FColumns.size()) return false;
-  for (size_t i = 0; i < AColumnOf.size(); ++i)
-    if (AColumnOf[i] != static_cast<int>(i)) return false;
+bool TDbCursor::NextInto(Variant* ADest) {
+  if (!Next()) return false;
+  for (size_t i = 0; i < FColumnOf.size(); ++i)
+    if (FColumnOf[i] >= 0) ADest[i] = std::move(FRow[static_cast<size_t>(FColumnOf[i])]);
   return true;
 }
 

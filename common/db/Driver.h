@@ -35,19 +35,21 @@ class TDbCursor {
   const std::vector<Variant>& Row() const { return FRow; }
   // The current row's values, which the caller may move out before the next Next().
   std::vector<Variant>& TakeRow() { return FRow; }
-  // Next, with the row's values moved to ADest: ADest[i] takes column AColumnOf[i] (-1: left as
-  // it is). Drivers decode straight into ADest when the columns come in its order.
-  virtual bool NextInto(Variant* ADest, const std::vector<int>& AColumnOf);
+  // Where NextInto puts the columns: ADest[i] takes column AColumnOf[i] (-1: left as it is).
+  void MapInto(std::vector<int> AColumnOf);
+  // Next, with the row's values moved to ADest as mapped. Drivers decode straight into ADest when
+  // the columns come in its order.
+  virtual bool NextInto(Variant* ADest);
   // The rows still to come when the engine already knows (0: not known).
   virtual size_t RowsAhead() const { return 0; }
   // Case-insensitive; -1 when the column does not exist.
   int ColumnIndex(std::string_view AName) const;
 
  protected:
-  // Every column in place: AColumnOf is 0, 1, 2... over all of them.
-  bool InColumnOrder(const std::vector<int>& AColumnOf) const;
   std::vector<TColumnInfo> FColumns;
   std::vector<Variant> FRow;
+  std::vector<int> FColumnOf;
+  bool FInColumnOrder = false;  // the map is 0, 1, 2... over every column
 };
 
 // Buffered: the whole result at once (PostgreSQL: one answer that libpq holds; fastest).

@@ -650,8 +650,8 @@ class TFbCursor final : public TDbCursor {
     }
     return Fetch(FRow.data());
   }
-  bool NextInto(Variant* ADest, const std::vector<int>& AColumnOf) override {
-    if (FPending || !FRs || !InColumnOrder(AColumnOf)) return TDbCursor::NextInto(ADest, AColumnOf);
+  bool NextInto(Variant* ADest) override {
+    if (FPending || !FRs || !FInColumnOrder) return TDbCursor::NextInto(ADest);
     return Fetch(ADest);
   }
 

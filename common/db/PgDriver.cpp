@@ -240,8 +240,8 @@ class TPgCursor final : public TDbCursor {
     if (FResult) PQclear(FResult);
   }
   bool Next() override { return Fetch(FRow.data()); }
-  bool NextInto(Variant* ADest, const std::vector<int>& AColumnOf) override {
-    if (!InColumnOrder(AColumnOf)) return TDbCursor::NextInto(ADest, AColumnOf);
+  bool NextInto(Variant* ADest) override {
+    if (!FInColumnOrder) return TDbCursor::NextInto(ADest);
     return Fetch(ADest);
   }
   size_t RowsAhead() const override { return FCurrent + 1 < FRows ? static_cast<size_t>(FRows - FCurrent - 1) : 0; }
