@@ -162,8 +162,11 @@ struct TFb {
   }
 };
 
+// In the kind of transaction the module's provider reads in (read-only, read committed), so that
+// both sides ask the engine for the same work.
 std::vector<TLinha> LerFirebird(TFb& AFb) {
-  ITransaction* tra = AFb.Att->startTransaction(&AFb.St, 0, nullptr);
+  const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  ITransaction* tra = AFb.Att->startTransaction(&AFb.St, sizeof tpb, tpb);
   IStatement* stmt =
       AFb.Att->prepare(&AFb.St, tra, 0, "SELECT ID, NOME, VALOR, DATA, QTD FROM BENCH5", 3, IStatement::PREPARE_PREFETCH_METADATA);
   IMessageMetadata* meta = stmt->getOutputMetadata(&AFb.St);
@@ -289,9 +292,11 @@ void AbrirDireto(benchmark::State& AState, TMotor* AMotor) {
   AState.SetItemsProcessed(AState.iterations() * kLinhas);
 }
 
-// Module and engine client in turn, in one process: a busy machine weighs on both sides alike, so
-// the medians of the two columns compare where separate runs would not.
-constexpr int kRodadasAlternadas = 20;
+// Module and engine client in turn, in one process, the order swapped each round: a busy machine
+// weighs on both sides alike, so the two medians compare where separate runs would not. razao is
+// their quotient, razao_rodadas the median of each round's own quotient (steadier when the load
+// changes during the run).
+constexpr int kRodadasAlternadas = 30;
 
 double Mediana(std::vector<double> AValores) {
   std::sort(AValores.begin(), AValores.end());

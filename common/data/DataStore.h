@@ -37,10 +37,22 @@ struct TnSnapshot {
   int64_t NextSeq = 1;
 };
 
-// Records and their values live in blocks owned by the store: a block's values are one array, row
-// after row, so that a load fills it in order without an allocation per row, and nothing moves
-// while the block lives. A removed record's place is reused. Storage is constructed as records are
-// handed out, so the unused end of a block costs no more than its address space.
+// The memory of record blocks. Large blocks are mapped apart from the allocator and, when their
+// store goes, kept for the next load (up to a bound), their pages left to the system to take back
+// if it runs short: a large module opened again or refreshed then fills pages it already has,
+// where fresh ones would each be faulted in and zeroed by the kernel (some 30 MB for 100,000 rows
+// of five columns). Thread-safe.
+namespace RecordBlocks {
+// A block of at least ABytes; ABytes becomes its size (a kept block may be larger).
+void* Take(size_t& ABytes);
+void Release(void* ABlock, size_t ABytes);
+}  // namespace RecordBlocks
+
+// Records and their values live in blocks owned by the store: a block is one piece of memory, its
+// records and then its values row after row, so that a load fills it in order without an
+// allocation per row, and nothing moves while the block lives. A removed record's place is reused.
+// Storage is constructed as records are handed out, so the unused end of a block costs no more
+// than its address space.
 class TnRecordPool {
  public:
   explicit TnRecordPool(size_t AColumns) : FColumns(AColumns) {}
@@ -81,8 +93,7 @@ class TnRecordPool {
     for (TBlock& b : FBlocks) {
       std::destroy_n(b.Records, b.Used);
       std::destroy_n(b.Values, b.Used * FColumns);
-      std::allocator<TnRecord>().deallocate(b.Records, b.Capacity);
-      std::allocator<Variant>().deallocate(b.Values, std::max<size_t>(1, b.Capacity * FColumns));
+      RecordBlocks::Release(b.Records, b.Bytes);
     }
     FBlocks.clear();
     FFree.clear();
@@ -95,23 +106,21 @@ class TnRecordPool {
     Variant* Values;
     size_t Capacity;
     size_t Used;
+    size_t Bytes;
   };
+  size_t RowBytes() const { return sizeof(TnRecord) + FColumns * sizeof(Variant); }
   // Blocks grow by doubling, from a small one for the many small datasets.
   size_t NextCapacity(size_t AAtLeast) const {
     size_t grown = FBlocks.empty() ? kFirstBlock : std::min(FBlocks.back().Capacity * 2, kGrowthLimit);
     return std::max(grown, AAtLeast);
   }
   void AddBlock(size_t ACapacity) {
+    static_assert(sizeof(TnRecord) % alignof(Variant) == 0, "the values follow the records");
     FBlocks.reserve(FBlocks.size() + 1);
-    TnRecord* records = std::allocator<TnRecord>().allocate(ACapacity);
-    Variant* values;
-    try {
-      values = std::allocator<Variant>().allocate(std::max<size_t>(1, ACapacity * FColumns));
-    } catch (...) {
-      std::allocator<TnRecord>().deallocate(records, ACapacity);
-      throw;
-    }
-    FBlocks.push_back(TBlock{records, values, ACapacity, 0});
+    size_t bytes = ACapacity * RowBytes();
+    auto* records = static_cast<TnRecord*>(RecordBlocks::Take(bytes));
+    size_t capacity = bytes / RowBytes();
+    FBlocks.push_back(TBlock{records, reinterpret_cast<Variant*>(records + capacity), capacity, 0, bytes});
   }
   static constexpr size_t kFirstBlock = 16;
   static constexpr size_t kGrowthLimit = 65536;

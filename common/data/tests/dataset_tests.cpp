@@ -788,3 +788,24 @@ TEST_F(Store, ClonesFollowAReloadAndShareEdits) {
   EXPECT_EQ(second->FieldByName("TEXTO").AsString(), "pelo clone");
   EXPECT_EQ(second->FieldByName("TEXTO").OldValue(), Variant()) << "the log is the same for every clone";
 }
+
+TEST_F(Store, AReloadIntoKeptMemoryReadsOnlyItsOwnValues) {
+  // Enough rows for blocks of their own, which a closed dataset leaves for the next load.
+  constexpr int kRows = 40000;
+  for (int round = 0; round < 2; ++round) {
+    TnClientDataSet ds("cdsGrande");
+    ds.AddField<TnIntegerField>("CODIGO");
+    ds.AddField<TnMemoField>("TEXTO");
+    ds.CreateDataSet();
+    ds.BeginLoad();
+    for (int i = 1; i <= kRows; ++i)
+      ds.LoadRow({Variant(i), round == 0 ? Variant("texto da primeira carga " + std::to_string(i)) : Variant()});
+    ds.EndLoad();
+    ASSERT_EQ(ds.RecordCount(), kRows);
+    int nulls = 0;
+    ds.ForEach([&](TnClientDataSet& d) { nulls += d.Fields(1).IsNull() ? 1 : 0; });
+    EXPECT_EQ(nulls, round == 0 ? 0 : kRows) << "round " << round;
+    ds.Last();
+    EXPECT_EQ(ds.Fields(0).AsInteger(), kRows);
+  }
+}
