@@ -11,6 +11,7 @@
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
+#include "host/PacotesSuite.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
@@ -71,7 +72,12 @@ class ProgressoTerminal : public fw::TnObservadorProgresso {
 
 int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
   int indice = -1;
-  if (FProxima < FRespostas.size()) {
+  // A box with one button has one answer: it takes the next --answer only when that names its button.
+  bool caixa = APergunta.Botoes.size() == 1;
+  if (caixa && (FProxima >= FRespostas.size() || fw::IndiceBotao(APergunta.Botoes, FRespostas[FProxima]) != 0)) {
+    if (!fw::EhWebOrHttp() && isatty(STDIN_FILENO)) std::cerr << APergunta.Texto << "\n";
+    indice = 0;
+  } else if (FProxima < FRespostas.size()) {
     const std::string& resposta = FRespostas[FProxima++];
     indice = fw::IndiceBotao(APergunta.Botoes, resposta);
     if (indice < 0)
@@ -104,6 +110,40 @@ int TerminalResponder::Responder(const fw::TnPergunta& APergunta) {
   p.Resposta = indice;
   Perguntas.push_back(std::move(p));
   return indice;
+}
+
+bool TerminalResponder::ResponderCaixa(fw::TnPergunta& APergunta) {
+  auto cancelar = [](const std::string& A) { return fw::IndiceBotao({"Cancelar"}, A) == 0; };
+  if (FProxima < FRespostas.size()) {
+    const std::string& resposta = FRespostas[FProxima++];
+    if (cancelar(resposta)) return false;
+    APergunta.Valor = resposta;
+    return true;
+  }
+  if (fw::EhWebOrHttp()) return false;
+  if (!isatty(STDIN_FILENO))
+    throw fw::Exception("Caixa sem resposta: \"" + APergunta.Texto + "\" (" + fw::NomeTipoCaixa(APergunta.Caixa) +
+                        "); use --answer com o valor, ou Cancelar.");
+  std::cerr << APergunta.Texto << "\n";
+  for (std::size_t i = 0; i < APergunta.Itens.size(); ++i)
+    std::cerr << "  " << i + 1 << ") " << APergunta.Itens[i] << "\n";
+  if (!APergunta.Valor.empty()) std::cerr << "  [Enter: " << APergunta.Valor << "]\n";
+  std::cerr << "(Cancelar cancela) > " << std::flush;
+  std::string linha;
+  if (!std::getline(std::cin, linha) || cancelar(linha)) return false;
+  if (linha.empty()) return !APergunta.Valor.empty() || APergunta.Caixa == fw::ncxTexto;
+  bool listada = false;
+  for (const auto& item : APergunta.Itens) listada = listada || item == linha;
+  if (APergunta.Caixa == fw::ncxLista && !listada) {
+    try {
+      std::size_t n = 0;
+      int i = std::stoi(linha, &n);
+      if (n == linha.size() && i >= 1 && i <= static_cast<int>(APergunta.Itens.size())) linha = APergunta.Itens[i - 1];
+    } catch (...) {
+    }
+  }
+  APergunta.Valor = linha;
+  return true;
 }
 
 void HostTransactionProvider::StartTransaction() {
@@ -180,7 +220,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   FRespondedor.Perguntas.clear();
   FJson = AOptions.Json;
   if (!FCarregado) {
-    fw::AbrirPacotes(FPacotes);
+    fw::AbrirPacotes(FPacotes, PacotesSuite());
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
   }
@@ -209,7 +249,7 @@ void CarregarConfiguracao() {
 
 void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
-  AbrirConexaoHost(AOptions, true);
+  AbrirConexaoHost(AOptions);
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
 }
 

@@ -15,7 +15,10 @@
 
 namespace host {
 
-// Answers from --answer in order; then on the terminal when stdin is one; else a clear error.
+// Answers from --answer in order; then on the terminal when stdin is one; else a clear error. A
+// message box with a single button (nShowMessage) is answered by it, and is shown on the terminal.
+// A box (folder, file, list, text) takes the next --answer as its value; "Cancelar" cancels it.
+// The web front-end and the HTTP host answer the default button and cancel every box.
 class TerminalResponder : public fw::TnRespondedor {
  public:
   void SetRespostas(std::vector<std::string> AAnswers) {
@@ -23,6 +26,8 @@ class TerminalResponder : public fw::TnRespondedor {
     FProxima = 0;
   }
   int Responder(const fw::TnPergunta& APergunta) override;
+  bool ResponderCaixa(fw::TnPergunta& APergunta) override;
+  void CaixaRespondida(const fw::TnPergunta& APergunta) override { Perguntas.push_back(APergunta); }
   // The questions of the current command, with answers.
   std::vector<fw::TnPergunta> Perguntas;
 

@@ -1,5 +1,6 @@
-// suite-host open CLASS: drives a registry or lookup module through its protocol, changes records
-// through it (so its checks and handlers run) and prints its form, fields and rows.
+// suite-host open CLASS: drives a registry or lookup module through its protocol, runs the steps
+// (record changes go through the module, so its checks and handlers run) and prints its form, fields
+// and rows; a process opens on its form (cmd_run.cpp).
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -7,43 +8,28 @@
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
+#include "common/kernel/Chamadas.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/kernel/PowerParam.h"
+#include "common/text/TextUtil.h"
 #include "host/HostCommands.h"
 #include "host/HostConnection.h"
 #include "host/HostContext.h"
+#include "host/HostJson.h"
+#include "host/Steps.h"
 
 namespace host {
 namespace {
 
-using json = nlohmann::ordered_json;
-
 struct OpenArgs {
   std::string Classe;
   std::string Where;
-  std::vector<std::string> Insert;
-  std::vector<std::string> Edit;  // KEY F=V...
-  std::string Delete;
+  std::vector<std::string> Params;  // a process's -p ALIAS=VALUE
+  std::shared_ptr<TnPassos> Passos = std::make_shared<TnPassos>();
 };
-
-std::string Aparar(std::string_view A) {
-  size_t i = 0, j = A.size();
-  while (i < j && std::isspace(static_cast<unsigned char>(A[i]))) ++i;
-  while (j > i && std::isspace(static_cast<unsigned char>(A[j - 1]))) --j;
-  return std::string(A.substr(i, j - i));
-}
-
-std::vector<std::string> Dividir(std::string_view A, char ASep) {
-  std::vector<std::string> r;
-  size_t ini = 0;
-  for (size_t i = 0; i <= A.size(); ++i)
-    if (i == A.size() || A[i] == ASep) {
-      r.push_back(Aparar(A.substr(ini, i - ini)));
-      ini = i + 1;
-    }
-  return r;
-}
 
 // --where: "FIELD op value" terms joined by "and"; fields must be the module's, values enter the SQL
 // as literals of the field's type, so the text cannot change the statement.
@@ -72,22 +58,34 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
   }
   std::string sql;
   for (const std::string& bruto : termos) {
-    std::string t = Aparar(bruto);
+    std::string t = fw::Trim(bruto);
     size_t p = t.find_first_of("=<>");
     if (p == std::string::npos || p == 0) recusar("use CAMPO=VALOR");
     size_t q = p;
     while (q < t.size() && (t[q] == '=' || t[q] == '<' || t[q] == '>')) ++q;
-    std::string campo = Aparar(t.substr(0, p)), op = t.substr(p, q - p), valor = Aparar(t.substr(q));
+    std::string campo = fw::Trim(t.substr(0, p)), op = t.substr(p, q - p), valor = fw::Trim(t.substr(q));
     if (op != "=" && op != "<>" && op != "<" && op != ">" && op != "<=" && op != ">=") recusar("operador " + op);
     const fw::TnField* f = ADataSet.FindField(campo);
     if (!f) recusar("campo " + campo + " não existe");
-    if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
-      valor = valor.substr(1, valor.size() - 2);
+    // A value in quotes ends at its closing quote (quotes inside doubled); nothing may follow it.
+    if (!valor.empty() && valor.front() == '\'') {
       std::string v;
-      for (size_t i = 0; i < valor.size(); ++i) {
-        v += valor[i];
-        if (valor[i] == '\'' && i + 1 < valor.size() && valor[i + 1] == '\'') ++i;
+      size_t i = 1;
+      bool fechado = false;
+      for (; i < valor.size(); ++i) {
+        if (valor[i] != '\'') {
+          v += valor[i];
+        } else if (i + 1 < valor.size() && valor[i + 1] == '\'') {
+          v += '\'';
+          ++i;
+        } else {
+          fechado = true;
+          ++i;
+          break;
+        }
       }
+      if (!fechado) recusar("aspas sem fechamento");
+      if (i < valor.size()) recusar("texto após o valor entre aspas: " + valor.substr(i));
       valor = v;
     }
     fw::Variant literal;
@@ -102,53 +100,11 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
   return sql;
 }
 
-// Values keep their types: numbers, exact decimals as strings ("1234.50"), ISO dates, Null as null.
-json ValorJson(const fw::TnField& AField) {
-  const fw::Variant& v = AField.Value();
-  switch (v.Kind()) {
-    case fw::TVarKind::Null: return nullptr;
-    case fw::TVarKind::Boolean: return v.AsBoolean();
-    case fw::TVarKind::Integer: return v.AsInt64();
-    case fw::TVarKind::Double: return v.AsDouble();
-    case fw::TVarKind::Decimal: return v.AsDecimal().ToString();
-    case fw::TVarKind::Date: return v.AsDateTime().IsoDate();
-    case fw::TVarKind::DateTime: return v.AsDateTime().IsoDateTime();
-    case fw::TVarKind::Blob: return "<blob " + std::to_string(v.BlobBytes().size()) + " bytes>";
-    default: return v.AsString();
-  }
-}
-
 std::string ValorTexto(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   if (AField.IsNull()) return "";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();
-}
-
-void AtribuirCampos(fw::TnClientDataSet& ADataSet, const std::vector<std::string>& APares, size_t AInicio) {
-  for (size_t i = AInicio; i < APares.size(); ++i) {
-    const std::string& p = APares[i];
-    auto eq = p.find('=');
-    if (eq == std::string::npos || eq == 0) throw fw::Exception("Valor inválido: \"" + p + "\" (use CAMPO=VALOR).");
-    fw::TnField& f = ADataSet.FieldByName(Aparar(p.substr(0, eq)));
-    std::string valor = p.substr(eq + 1);
-    if (valor.empty())
-      f.Clear();
-    else
-      f.SetText(valor);
-  }
-}
-
-void IrParaChave(fw::TnDMClientDataSet& AModulo, const std::string& AChave) {
-  std::string campos = AModulo.GetClass().ChavePrimaria();
-  if (campos.empty()) throw fw::Exception("O módulo " + AModulo.ClassName() + " não tem chave primária.");
-  std::vector<std::string> nomes = Dividir(campos, ';');
-  std::vector<std::string> partes = Dividir(AChave, ';');
-  if (partes.size() != nomes.size())
-    throw fw::Exception("Chave inválida: \"" + AChave + "\" (informe " + campos + ", separados por ';').");
-  fw::VariantArray valores;
-  auto& ds = AModulo.nClientDataSet();
-  for (size_t i = 0; i < nomes.size(); ++i) valores.push_back(ds.FieldByName(nomes[i]).Convert(fw::Variant(partes[i])));
-  if (!ds.Locate(campos, valores)) throw fw::Exception("Registro não encontrado: " + AChave + ".");
 }
 
 json FormJson(const fw::TnForm& AForm) {
@@ -167,13 +123,19 @@ json FormJson(const fw::TnForm& AForm) {
     json x{{"page", d->Tab ? d->Tab->Caption : ""}, {"class", d->Classe},   {"keyField", d->CampoChave},
            {"caption", d->Caption},                  {"process", d->Processo}, {"available", d->Disponivel}};
     if (!d->Disponivel) x["message"] = d->Mensagem;
+    x["panel"] = d->NomePainel;
     det.push_back(std::move(x));
   }
   f["details"] = std::move(det);
   json routes = json::array();
   for (const auto& r : AForm.RotasDetalhe())
-    routes.push_back({{"class", r.Classe}, {"masterField", r.CampoMestre}, {"detailField", r.CampoDetalhe},
-                      {"caption", r.Caption}});
+    routes.push_back({{"class", r.Classe},
+                      {"masterField", r.CampoMestre},
+                      {"detailField", r.CampoDetalhe},
+                      {"caption", r.Caption},
+                      {"route", r.Rota},
+                      {"emptyText", r.TextoVazio},
+                      {"flags", {r.Flag1, r.Flag2, r.Flag3}}});
   f["routes"] = std::move(routes);
   json acts = json::array();
   for (const auto& a : AForm.Actions().Items()) {
@@ -186,13 +148,51 @@ json FormJson(const fw::TnForm& AForm) {
     acts.push_back(std::move(x));
   }
   f["actions"] = std::move(acts);
+  json botoes = json::array();
+  if (auto* v = dynamic_cast<const fw::TnFrmVisual*>(&AForm))
+    for (const fw::TnToolButton* b : v->ToolButtons())
+      botoes.push_back({{"caption", b->Caption}, {"hint", b->Hint}, {"imageIndex", b->ImageIndex},
+                        {"shortCut", fw::ShortCutToText(b->ShortCut)}, {"visible", b->Visible}, {"enabled", b->Enabled}});
+  f["toolButtons"] = std::move(botoes);
   json cols = json::array();
-  for (const auto& c : fw::ColunasGrid(AForm)) cols.push_back({{"field", c.Campo}, {"title", c.Titulo}, {"width", c.Largura}});
+  int indice = 0;
+  for (const auto& c : fw::ColunasGrid(AForm))
+    cols.push_back({{"field", c.Campo},
+                    {"title", c.Titulo},
+                    {"width", c.Largura},
+                    {"index", indice++},
+                    {"visible", c.Visivel},
+                    {"readOnly", c.SomenteLeitura},
+                    {"enabled", c.Habilitada},
+                    {"alignment", c.Alinhamento},
+                    {"displayFormat", c.Formato},
+                    {"control", c.TipoControle},
+                    {"lookup", c.Lookup}});
   f["columns"] = std::move(cols);
+  json grid = nullptr;
+  if (const fw::TnDBGrid* g = AForm.DBGrid())
+    grid = {{"sortByTitle", g->Ordenar},
+            {"readOnly", g->ReadOnly},
+            {"confirmDelete", g->ConfirmaExclusao},
+            {"search", g->Pesquisa},
+            {"rowSelect", g->RowSelect},
+            {"multiSelect", g->MultiSelecao},
+            {"selectedColumn", g->SelectedIndex()},
+            {"filter", g->Filtro},
+            {"paging", g->Paginacao},
+            {"totals", g->Totais},
+            {"moveColumns", g->MoverColunas},
+            {"hideColumns", g->OcultarColunas},
+            {"autoRowHeight", g->AlturaLinhaAutomatica},
+            {"webRows", g->EnvioWeb == fw::negTodasLinhas ? "all" : "updated"},
+            {"webSaveAction", g->AcaoSalvarWeb},
+            {"rowActions", g->AcoesLinha}};
+  f["grid"] = std::move(grid);
   return f;
 }
 
-void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const fw::TnForm& AForm) {
+void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const fw::TnForm& AForm,
+              const TnSessaoPassos& ASessao, size_t AChamadasAntes) {
   auto& ds = AModulo.nClientDataSet();
   const char* tipo = AModulo.GetClass().PegarTipoObjeto() == fw::ntoConsulta ? "consulta" : "cadastro";
   if (AOptions.Json) {
@@ -200,12 +200,7 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
     r["class"] = AModulo.ClassName();
     r["kind"] = tipo;
     r["form"] = FormJson(AForm);
-    json fields = json::array();
-    for (const auto& f : ds.FieldList())
-      fields.push_back({{"name", f->FieldName()}, {"class", f->ClassName()}, {"label", f->DisplayLabel()},
-                        {"size", f->Size()}, {"required", f->Required()}, {"visible", f->Visible()},
-                        {"readOnly", f->ReadOnly()}});
-    r["fields"] = std::move(fields);
+    r["fields"] = CamposJson(ds);
     json atual = nullptr;
     if (!ds.IsEmpty()) {
       atual = json::object();
@@ -220,20 +215,29 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
       rows.push_back(std::move(row));
     }
     r["rows"] = std::move(rows);
+    r["questions"] = PerguntasJson(HostContext::Get().Respondedor().Perguntas);
+    auto chamadas = fw::ChamadasRegistradas();
+    r["calls"] = ChamadasJson({chamadas.begin() + std::min(AChamadasAntes, chamadas.size()), chamadas.end()});
+    r["datasets"] = ASessao.DataSetsJson();
     std::cout << r.dump(2) << "\n";
     return;
   }
+  ImprimirPerguntas(HostContext::Get().Respondedor().Perguntas);
   std::cout << "Módulo " << AModulo.ClassName() << " (" << tipo << ")\n" << AForm.ComoTexto();
   std::string grade;
   for (const auto& c : fw::ColunasGrid(AForm))
-    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "");
+    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "") +
+             (c.Visivel ? "" : " [oculta]") + (c.SomenteLeitura ? " [somente leitura]" : "") +
+             (c.Habilitada ? "" : " [desabilitada]");
   if (!grade.empty()) std::cout << "  Grade: " << grade << "\n";
   std::cout << "Campos:\n";
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
     if (f->Size()) std::cout << " tamanho " << f->Size();
-    if (f->Required()) std::cout << " [obrigatório]";
-    if (!f->Visible()) std::cout << " [oculto]";
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    if (estado.Required) std::cout << " [obrigatório]";
+    if (!estado.Visible) std::cout << " [oculto]";
+    if (!estado.Enabled) std::cout << " [desabilitado]";
     if (f->ReadOnly()) std::cout << " [somente leitura]";
     std::cout << "\n";
   }
@@ -258,38 +262,35 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
     }
     std::cout << "  " << linha << "\n";
   }
+  for (const auto& [m, d] : ASessao.DataSets()) {
+    if (m == &AModulo) continue;
+    std::vector<std::string> linhas = LinhasVisiveisTexto(*d);
+    std::cout << "Detalhe " << m->ClassName() << " (" << linhas.size() - 1 << "):\n";
+    for (const auto& l : linhas) std::cout << "  " << l << "\n";
+  }
 }
 
-// The last non-empty line of the reconcile log: the error of the failed record.
-std::string UltimaLinha(const std::string& ATexto) {
-  std::vector<std::string> linhas = Dividir(ATexto, '\n');
-  for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
-    std::string l = Aparar(*it);
-    if (!l.empty()) return l;
-  }
-  return "";
-}
-
-// A refused record: the field and the system's message; nothing was written.
-[[noreturn]] void Recusar(const HostOptions& AOptions, const std::string& ACampo, const std::string& AMensagem) {
-  if (AOptions.Json) {
-    json e{{"error", {{"field", ACampo}, {"message", AMensagem}}}};
-    std::cout << e.dump(2) << "\n";
-  }
-  std::cerr << (ACampo.empty() ? "" : ACampo + ": ") << AMensagem << "\n";
+// A refused record: the field, the system's message and the engine's detail; nothing was written.
+[[noreturn]] void Recusar(const HostOptions& AOptions, const HostErro& AErro) {
+  ImprimirErro(AOptions, AErro);
   throw HostExit{1};
 }
 
 void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
   auto& ctx = HostContext::Get();
   ctx.Preparar(AOptions);
-  int operacoes = !AArgs.Insert.empty() + !AArgs.Edit.empty() + !AArgs.Delete.empty();
-  if (operacoes > 1) throw fw::Exception("Use apenas uma de --insert, --edit e --delete.");
-  if (!AArgs.Edit.empty() && AArgs.Edit.size() < 2) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
   const fw::TnClass& cls = fw::GetClass(AArgs.Classe);
+  // A process opens on its form with the parameters set; "Executar" is one of its buttons.
+  if (cls.InheritsFrom(fw::TnDMPowerParam::ClassType())) {
+    if (!AArgs.Where.empty()) throw fw::Exception("--where não se aplica ao processo " + cls.ClassName() + ".");
+    ProcessoComPassos(AOptions, cls.ClassName(), AArgs.Params, *AArgs.Passos, false, true);
+    return;
+  }
   if (!cls.InheritsFrom(fw::TnDMClientDataSet::ClassType()))
-    throw fw::Exception("A classe " + cls.ClassName() + " não é um cadastro nem uma consulta.");
+    throw fw::Exception("A classe " + cls.ClassName() + " não é um cadastro, uma consulta nem um processo.");
+  if (!AArgs.Params.empty()) throw fw::Exception("-p só se aplica a processos.");
   if (!fw::TemConexaoPrincipal()) AbrirConexaoHost(AOptions);
+  size_t chamadasAntes = fw::ChamadasRegistradas().size();
   fw::TnDMPtr<fw::TnDMClientDataSet> modulo = fw::CriarDMNovo<fw::TnDMClientDataSet>(cls.ClassName());
   std::unique_ptr<fw::TnForm> form;
   try {
@@ -304,39 +305,17 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
     fw::LiberarDM(modulo);
     throw;
   }
-  auto& ds = modulo->nClientDataSet();
   auto liberar = [&] {
     modulo->SetForm(nullptr);
     form.reset();
     fw::LiberarDM(modulo);
   };
   try {
-    if (operacoes) {
-      try {
-        if (!AArgs.Insert.empty()) {
-          ds.Append();
-          AtribuirCampos(ds, AArgs.Insert, 0);
-          ds.Post();
-        } else if (!AArgs.Edit.empty()) {
-          IrParaChave(*modulo, AArgs.Edit[0]);
-          ds.Edit();
-          AtribuirCampos(ds, AArgs.Edit, 1);
-          ds.Post();
-        } else {
-          IrParaChave(*modulo, AArgs.Delete);
-          ds.Delete();
-        }
-      } catch (const fw::EnField& e) {
-        if (ds.State() != fw::TnDataSetState::dsBrowse) ds.Cancel();
-        Recusar(AOptions, e.FieldName(), e.what());
-      }
-      if (ds.Provider() && ds.ChangeCount() > 0 && modulo->ApplyUpdates(0) > 0) {
-        std::string msg = UltimaLinha(modulo->ReconcileErros());
-        ds.CancelUpdates();
-        Recusar(AOptions, "", msg.empty() ? "Erro ao gravar o registro." : msg);
-      }
+    {
+      TnSessaoPassos sessao(*modulo, *form);
+      RodarPassos(AOptions, sessao, *AArgs.Passos);
+      Imprimir(AOptions, *modulo, *form, sessao, chamadasAntes);
     }
-    Imprimir(AOptions, *modulo, *form);
   } catch (...) {
     liberar();
     throw;
@@ -346,14 +325,31 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
 
 HostCommandRegistrar gOpen{{"open", [](CLI::App& AApp, HostOptions& AOptions) {
                               auto args = std::make_shared<OpenArgs>();
-                              auto* sub = AApp.add_subcommand("open", "opens a registry or lookup module");
+                              auto* sub = AApp.add_subcommand("open", "opens a registry, lookup or process module");
                               sub->add_option("class", args->Classe, "module class name")->required();
                               sub->add_option("--where", args->Where, "condition: FIELD=VALUE [and ...]");
-                              sub->add_option("--insert", args->Insert, "inserts a record: FIELD=VALUE...")->take_all();
-                              sub->add_option("--edit", args->Edit, "edits a record: KEY FIELD=VALUE...")->take_all();
-                              sub->add_option("--delete", args->Delete, "deletes the record of KEY (values joined by ';')");
-                              sub->callback([&AOptions, args] { RunCommand([&] { Open(AOptions, *args); }); });
+                              sub->add_option("-p,--param", args->Params, "process parameter ALIAS=VALUE")->take_all();
+                              AdicionarOpcoesPassos(*sub, args->Passos);
+                              sub->callback([&AOptions, args] { RunCommand(AOptions, [&] { Open(AOptions, *args); }); });
                             }}};
 
 }  // namespace
+
+json FormularioJson(const fw::TnForm& AForm) { return FormJson(AForm); }
+
+void RodarPassos(const HostOptions& AOptions, TnSessaoPassos& ASessao, const TnPassos& APassos) {
+  if (APassos.empty()) return;
+  try {
+    ASessao.Rodar(APassos);
+    ASessao.Concluir();
+  } catch (const fw::EnField& e) {
+    Recusar(AOptions, DescreverErro(e));
+  } catch (const fw::EDatabaseError& e) {
+    Recusar(AOptions, DescreverErro(e));
+  } catch (const fw::EAbort&) {
+    // Refused silently: nothing is said and nothing was written.
+    throw HostExit{1};
+  }
+}
+
 }  // namespace host

@@ -1,5 +1,8 @@
-// sql "STATEMENT": runs one statement through the database layer and prints its rows
-// (or the rows affected); --json prints an array of objects with typed values.
+// sql "STATEMENT" [-p VALUE...]: runs one statement (or a stored query, by name) through the
+// database layer and prints its rows (or the rows affected); --json prints an array of objects
+// with typed values. -p values go to the :parameters in order of first appearance.
+#include <cctype>
+#include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -86,17 +89,38 @@ bool ReturnsRows(const std::string& ASql) {
          head.rfind("SHOW", 0) == 0 || all.find("RETURNING") != std::string::npos;
 }
 
-void RunSql(const std::string& ASql, const HostOptions& AOptions) {
-  auto& conexao = AbrirConexaoHost(AOptions, true);
+// A -p value as typed: a whole number, a date ("dd/mm/yyyy" or "yyyy-mm-dd"), else text.
+fw::Variant ValorParametro(const std::string& ATexto) {
+  std::string t = fw::db::Trim(ATexto);
+  bool inteiro = !t.empty() && t.size() < 19;
+  for (std::size_t i = 0; i < t.size() && inteiro; ++i)
+    inteiro = std::isdigit(static_cast<unsigned char>(t[i])) || (i == 0 && t[i] == '-' && t.size() > 1);
+  if (inteiro) return fw::Variant(static_cast<long long>(std::stoll(t)));
+  int d, m, y;
+  char c1, c2;
+  auto data = [&](int AY, int AM, int AD) { return fw::Variant::DateValue(fw::EncodeDate(AY, AM, AD)); };
+  if (t.size() == 10 && std::sscanf(t.c_str(), "%2d/%2d/%4d", &d, &m, &y) == 3 && t[2] == '/' && t[5] == '/')
+    return data(y, m, d);
+  if (t.size() == 10 && std::sscanf(t.c_str(), "%4d%c%2d%c%2d", &y, &c1, &m, &c2, &d) == 5 && c1 == '-' && c2 == '-')
+    return data(y, m, d);
+  return fw::Variant(ATexto);
+}
+
+void RunSql(const std::string& AStatement, const std::vector<std::string>& AParams, const HostOptions& AOptions) {
+  auto& conexao = AbrirConexaoHost(AOptions);
+  const std::string* armazenada = fw::PareceNomeConsulta(AStatement) ? fw::ConsultaArmazenada(AStatement) : nullptr;
+  std::string ASql = armazenada ? *armazenada : AStatement;
+  fw::VariantArray valores;
+  for (const auto& p : AParams) valores.push_back(ValorParametro(p));
   if (!ReturnsRows(ASql)) {
-    int64_t n = conexao.ExecuteDirect(ASql);
+    int64_t n = valores.empty() ? conexao.ExecuteDirect(ASql) : fw::ExecutarSQLDireto(conexao, ASql, valores);
     if (AOptions.Json)
       std::cout << nlohmann::json{{"linhasAfetadas", n}}.dump() << "\n";
     else
       std::cout << n << (n == 1 ? " registro afetado" : " registros afetados") << "\n";
     return;
   }
-  fw::TnSQLCursor cursor(conexao, ASql);
+  fw::TnSQLCursor cursor(conexao, ASql, valores);
   // Names as the schema writes them, whatever the engine folds them to.
   std::vector<std::string> names;
   for (const auto& c : cursor.Columns())
@@ -125,8 +149,10 @@ void RunSql(const std::string& ASql, const HostOptions& AOptions) {
 HostCommandRegistrar gSql{{"sql", [](CLI::App& AApp, HostOptions& AOptions) {
   auto* sub = AApp.add_subcommand("sql", "runs one SQL statement and prints its rows");
   static std::string statement;
-  sub->add_option("STATEMENT", statement, "the SQL statement")->required();
-  sub->callback([&AOptions] { RunSql(statement, AOptions); });
+  static std::vector<std::string> params;
+  sub->add_option("STATEMENT", statement, "the SQL statement, or a stored query's name")->required();
+  sub->add_option("-p", params, "value of the next :parameter (number, date or text)");
+  sub->callback([&AOptions] { RunCommand(AOptions, [&] { RunSql(statement, params, AOptions); }); });
 }}};
 
 }  // namespace

@@ -184,6 +184,8 @@ class TnClientDataSet {
   int RecNo() const;  // 1-based; 0 when empty
   void SetRecNo(int ARecNo);
   int RecordCount() const;
+  // The records the cursor shows, in its order (index, filter, range and master link applied).
+  std::vector<TnBookmark> VisibleRecords() const;
   TnBookmark GetBookmark() const;
   bool BookmarkValid(TnBookmark ABookmark) const;
   void GotoBookmark(TnBookmark ABookmark);  // throws EUsageError when not valid

@@ -10,20 +10,19 @@
 #include "common/data/ProviderSql.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+// Inserts whose automatically chosen code collided, tried again with a new code.
+constexpr int kTentativasCodigo = 5;
 
 }  // namespace
 
 TnFieldPtr CampoDaColuna(const TColumnInfo& ACol) {
-  std::string name = Upper(ACol.Name);
+  std::string name = UpperAscii(ACol.Name);
   TnFieldPtr f;
   switch (ACol.Type) {
     case TFieldType::ftBoolean: f = std::make_unique<TnBooleanField>(name); break;
@@ -63,6 +62,35 @@ std::string TnDataSetProvider::Tabela() const {
 
 void TnDataSetProvider::OpenDataSet(TnClientDataSet& ADataSet) { Load(ADataSet); }
 
+Variant& TnDataSetProvider::ParamByName(std::string_view AName) {
+  for (auto& p : Params)
+    if (db::SameText(p.first, AName)) return p.second;
+  Params.emplace_back(std::string(AName), Variant());
+  return Params.back().second;
+}
+
+std::string TnDataSetProvider::ComandoCarga() const {
+  std::string onde = FWhere;
+  std::string extra = CondicaoDinamica ? db::Trim(CondicaoDinamica()) : std::string();
+  if (!extra.empty()) onde = onde.empty() ? extra : "(" + onde + ") AND (" + extra + ")";
+  return onde.empty() ? CommandText : ComandoComWhere(CommandText, onde);
+}
+
+std::unique_ptr<db::TDbStatement> TnDataSetProvider::PrepararCarga(TnDMConexao& ACon, const std::string& ASql) {
+  auto st = ACon.Prepare(ASql);
+  if (!st->ParamNames().empty()) {
+    VariantArray valores;
+    for (const auto& n : st->ParamNames()) {
+      Variant v;
+      for (const auto& p : Params)
+        if (db::SameText(p.first, n)) v = p.second;
+      valores.push_back(std::move(v));
+    }
+    st->BindAll(valores);
+  }
+  return st;
+}
+
 void TnDataSetProvider::FetchRegistros(TnClientDataSet& ADataSet, std::string_view AWhere) {
   FWhere = db::Trim(AWhere);
   if (!ADataSet.Active()) {
@@ -97,7 +125,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   FPendingStatement.reset();
   if (db::Trim(CommandText).empty()) throw EUsageError("O provedor de \"" + ADataSet.Name() + "\" não tem comando SQL");
   TnDMConexao& con = Con();
-  std::string sql = FWhere.empty() ? CommandText : ComandoComWhere(CommandText, FWhere);
+  std::string sql = ComandoCarga();
   // Inside a caller's transaction a cursor kept open could outlive it: fetch everything then.
   bool demand = ModoFetch == nmfDemanda && !con.InTransaction();
   FDemand = demand;
@@ -108,13 +136,13 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   std::vector<TColumnInfo> probe;
   if (BlobsSobDemanda) {
     if (ADataSet.FieldCount() == 0) {
-      auto st = con.Prepare(ComandoComWhere(sql, "1 = 0"));
+      auto st = PrepararCarga(con, ComandoComWhere(sql, "1 = 0"));
       auto cur = st->Open();
       probe = cur->Columns();
       while (cur->Next()) {
       }
       for (const auto& c : probe)
-        if (c.Type == TFieldType::ftBlob || c.Type == TFieldType::ftMemo) FBlobColumns.push_back(Upper(c.Name));
+        if (c.Type == TFieldType::ftBlob || c.Type == TFieldType::ftMemo) FBlobColumns.push_back(UpperAscii(c.Name));
     } else {
       for (const auto& f : ADataSet.FieldList())
         if (f->IsBlob() && (f->ProviderFlags & pfInUpdate)) FBlobColumns.push_back(ColunaDoCampo(*f));
@@ -124,7 +152,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
     sql = reduced;
   }
 
-  FPendingStatement = con.Prepare(sql);
+  FPendingStatement = PrepararCarga(con, sql);
   FPendingCursor = FPendingStatement->Open();
   if (ADataSet.FieldCount() == 0) {
     for (const auto& c : probe.empty() ? FPendingCursor->Columns() : probe) ADataSet.AddField(CampoDaColuna(c));
@@ -133,7 +161,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
   if (!FBlobColumns.empty() && KeyIndexes(ADataSet).empty()) {
     // Without a key the blobs could not be found later: fetch them now.
     FBlobColumns.clear();
-    FPendingStatement = con.Prepare(FWhere.empty() ? CommandText : ComandoComWhere(CommandText, FWhere));
+    FPendingStatement = PrepararCarga(con, ComandoCarga());
     FPendingCursor = FPendingStatement->Open();
     MapColumns(ADataSet, FPendingCursor->Columns());
   }
@@ -200,7 +228,7 @@ std::vector<std::string> TnDataSetProvider::CataloguePrimaryKey() {
             "ORDER BY s.RDB$FIELD_POSITION";
   FCatalogueKey.clear();
   auto ds = ExecutarSQL(con, sql, {Variant(name)});
-  for (ds->First(); !ds->Eof(); ds->Next()) FCatalogueKey.push_back(Upper(db::Trim(ds->Fields(0).AsString())));
+  for (ds->First(); !ds->Eof(); ds->Next()) FCatalogueKey.push_back(UpperAscii(db::Trim(ds->Fields(0).AsString())));
   FCatalogueKeyRead = true;
   return FCatalogueKey;
 }
@@ -246,6 +274,7 @@ std::string TnDataSetProvider::KeyCondition(TnClientDataSet& ADataSet, const std
 
 int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   FLastPrepared = 0;
+  FUltimaFalha = nullptr;
   std::vector<TnChangeRecord> delta = ADataSet.Delta();
   if (delta.empty()) return 0;
   TnDMConexao& con = Con();
@@ -258,8 +287,8 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   bool useSavepoints = AMaxErrors != 0;
   auto exceeded = [&] { return AMaxErrors >= 0 && static_cast<int>(failed.size()) > AMaxErrors; };
 
-  con.StartTransaction(1, true, false);
-  try {
+  {
+    TTransacao transacao(con);
     for (TnChangeRecord& change : delta) {
       try {
         std::optional<TSavepoint> sp;
@@ -280,10 +309,34 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
               stmt = con.Prepare(st.Text);
               ++FLastPrepared;
             }
-            stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
-            int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
-            if (kind != TnUpdateKind::ukInsert && rows == 0)
-              throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
+            bool codigoAutomatico = kind == TnUpdateKind::ukInsert && CodigoAutomatico && EscolherCodigo &&
+                                    CodigoAutomatico(change);
+            for (int tentativa = 1;; ++tentativa) {
+              // On PostgreSQL a failed insert would doom the transaction: the retried one runs under a savepoint.
+              std::optional<TSavepoint> spCodigo;
+              if (codigoAutomatico && con.TipoCon() == tcPostgreSQL) spCodigo.emplace(con);
+              try {
+                stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
+                if (!st.Returning.empty()) {
+                  auto cur = stmt->Open();
+                  if (cur->Next())
+                    for (size_t r = 0; r < st.Returning.size(); ++r)
+                      change.SetNewValue(change.Field(st.Returning[r]).FieldName(), cur->Value(r));
+                  while (cur->Next()) {
+                  }
+                } else {
+                  int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
+                  // The row matches its old values no more (or is gone): someone else changed it meanwhile.
+                  if (kind != TnUpdateKind::ukInsert && rows == 0) throw Exception("O registro foi alterado por outro usuário");
+                }
+                if (spCodigo) spCodigo->Release();
+                break;
+              } catch (const EUniqueViolation&) {
+                if (!codigoAutomatico || tentativa >= kTentativasCodigo) throw;
+              }
+              spCodigo.reset();
+              EscolherCodigo(change);
+            }
           }
         }
         if (AfterUpdateRecord) AfterUpdateRecord(change, kind);
@@ -294,18 +347,16 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
       } catch (const std::exception& e) {
         failed.emplace_back(&change, e.what());
         change.ErrorMessage = e.what();
+        FUltimaFalha = std::current_exception();
         if (exceeded()) break;
       }
     }
     if (exceeded()) {
-      con.RollBack(1);
+      transacao.RollBack();
       applied.clear();
     } else {
-      con.Commit(1);
+      transacao.Commit();
     }
-  } catch (...) {
-    con.RollBack(1);
-    throw;
   }
 
   if (!applied.empty()) {

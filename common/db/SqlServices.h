@@ -17,7 +17,8 @@
 namespace fw {
 
 // --- queries and statements --------------------------------------------------------------
-// Opens a dataset; the values go to the named parameters in order of first appearance.
+// Opens a dataset; the values go to the named parameters in order of first appearance. ASql may be
+// a stored query's name (common/db/ConsultasArmazenadas.h, also the long form).
 std::unique_ptr<TnSQLDataSet> ExecutarSQL(TnDMConexao& AConexao, std::string_view ASql, const VariantArray& AValues = {});
 std::unique_ptr<TnSQLDataSet> ExecutarSQL(std::string_view ASql, const VariantArray& AValues = {});
 void DestruirSQL(std::unique_ptr<TnSQLDataSet>& ADataSet);
@@ -203,3 +204,8 @@ void ChecarTabelaCampo(TnDMConexao& AConexao, std::string_view ATabela, std::str
 void ChecarTabelaCampo(std::string_view ATabela, std::string_view ACampo = {});
 
 }  // namespace fw
+
+// The long ExecutarSQL and stored queries, auxiliary components, per-company entry keys.
+#include "common/db/ChavesLcto.h"
+#include "common/db/ConsultasArmazenadas.h"
+#include "common/db/Utilitarios.h"

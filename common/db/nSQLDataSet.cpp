@@ -1,5 +1,9 @@
 #include "common/db/nSQLDataSet.h"
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
 #include "common/core/Exceptions.h"
 #include "common/db/SqlText.h"
 #include "common/db/nDMConexao.h"
@@ -66,6 +70,49 @@ void TnSQLDataSet::Open() {
   FActive = true;
   FRecNo = 0;
   FBof = true;
+  Ordenar();
+}
+
+void TnSQLDataSet::SetIndexFieldNames(std::string ANames) {
+  std::string anterior = std::exchange(FIndexFieldNames, std::move(ANames));
+  if (!FActive) return;
+  try {
+    Ordenar();
+  } catch (...) {
+    FIndexFieldNames = std::move(anterior);  // a refused index leaves the dataset as it was
+    throw;
+  }
+  First();
+}
+
+void TnSQLDataSet::Ordenar() {
+  if (db::Trim(FIndexFieldNames).empty() || FColumns.empty()) return;
+  std::vector<size_t> keys;
+  std::string_view rest = FIndexFieldNames;
+  while (!rest.empty()) {
+    size_t sep = rest.find(';');
+    std::string name = db::Trim(rest.substr(0, sep));
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+    if (name.empty()) continue;
+    const TnSQLField* f = FindField(name);
+    if (!f) throw Exception("O campo \"" + name + "\" do índice não existe no resultado da consulta.");
+    keys.push_back(f->Index());
+  }
+  size_t n = FColumns.size();
+  std::vector<size_t> order(FRecordCount);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) {
+    for (size_t k : keys) {
+      int c = Variant::Compare(FData[A * n + k], FData[B * n + k]);
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  std::vector<Variant> sorted;
+  sorted.reserve(FData.size());
+  for (size_t r : order)
+    for (size_t i = 0; i < n; ++i) sorted.push_back(std::move(FData[r * n + i]));
+  FData = std::move(sorted);
 }
 
 void TnSQLDataSet::Close() {

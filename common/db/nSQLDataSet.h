@@ -62,6 +62,10 @@ class TnSQLDataSet {
   void Refresh();
   // Runs a statement that returns no rows; answers the rows affected.
   int64_t ExecSQL();
+  // Fields joined by ";" that order the rows after each open (ascending, Null first, ties in query
+  // order); empty: the query's order. Set on an open dataset it reorders at once.
+  const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(std::string ANames);
 
   bool Eof() const { return FRecNo >= FRecordCount; }
   bool Bof() const { return FBof; }
@@ -84,6 +88,7 @@ class TnSQLDataSet {
   friend class TnSQLField;
   db::TDbStatement& Statement();
   const Variant& CurrentValue(size_t AColumn) const;
+  void Ordenar();
 
   TnDMConexao* FConexao;
   std::string FCommandText;
@@ -96,6 +101,7 @@ class TnSQLDataSet {
   std::vector<Variant> FData;  // row-major
   size_t FRecordCount = 0;
   size_t FRecNo = 0;
+  std::string FIndexFieldNames;
 };
 
 }  // namespace fw

@@ -4,6 +4,10 @@
 #include <memory>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
+#include "common/kernel/Chamadas.h"
+
 namespace fw {
 namespace {
 
@@ -88,6 +92,14 @@ TnDMPtr<> CriarDMNovo(std::string_view AClassName, TnAction* AAction) {
 
 TnDMPtr<> CriarDMNovo(const TnClass& AClass, TnAction* AAction) { return Construir(AClass, AAction, ""); }
 
+TnDataModule* ManterDM(TnDMPtr<> AModule) {
+  if (!AModule) return nullptr;
+  auto& g = G();
+  std::lock_guard lock(g.Mutex);
+  g.Mantidos.push_back(AModule.release());
+  return g.Mantidos.back();
+}
+
 bool DestruirDM(std::string_view AClassName, std::string_view AInstancia) {
   std::string chave = ChaveNomeClasse(AClassName);
   std::vector<TnDataModule*> alvo;
@@ -136,6 +148,8 @@ int AtualizarDM(std::string_view AClassName, std::string_view AInstancia, int AO
         alvo.push_back(m);
   }
   for (TnDataModule* m : alvo) m->Atualizar(AOpcao);
+  RegistrarChamada(std::string(AClassName), "AtualizarDM",
+                   nlohmann::ordered_json{{"Instancia", AInstancia}, {"Opcao", AOpcao}, {"Atualizados", alvo.size()}}.dump());
   std::lock_guard lock(g.Mutex);
   g.Chamadas.push_back({std::string(AClassName), std::string(AInstancia), AOpcao, static_cast<int>(alvo.size())});
   return static_cast<int>(alvo.size());

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/core/Exceptions.h"
+#include "common/kernel/Chamadas.h"
 #include "common/kernel/Environment.h"
 
 using namespace fw;
@@ -25,6 +26,7 @@ json& Registro() {
 }
 
 void Registrar(const std::string& ARelatorio, const char* AEvento, json AParametros) {
+  RegistrarChamada(ARelatorio, AEvento, AParametros.dump());
   std::lock_guard lock(gMutex);
   Registro().push_back({{"Relatorio", ARelatorio},
                         {"Evento", AEvento},

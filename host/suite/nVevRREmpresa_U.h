@@ -1,7 +1,8 @@
 #pragma once
 // Stand in for the host suite's company reports nVevRREmpresa (company list), nVevRREstabObserv
 // (branch notes) and nVevRREstabFicha (branch record card), which the company form names. They print
-// nothing: each opening and each print request is recorded, so callers can see what was asked.
+// nothing: each opening and each print request is recorded (also in the framework's call record,
+// common/kernel/Chamadas.h), so callers can see what was asked.
 #include <string>
 
 #include "common/kernel/DataModule.h"

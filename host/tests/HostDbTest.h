@@ -7,9 +7,9 @@ namespace host::test {
 
 class THostDbTest : public fw::test::TDbTest {
  protected:
-  // The built host on the test's database. The test's own connection is closed meanwhile:
-  // embedded Firebird opens a file in one process at a time.
-  TSaidaHost Host(const std::vector<std::string>& AArgs) {
+  // The built host on the test's database, AEntrada its stdin. The test's own connection is closed
+  // meanwhile: embedded Firebird opens a file in one process at a time.
+  TSaidaHost Host(const std::vector<std::string>& AArgs, const std::string& AEntrada = "") {
     std::vector<std::string> args = {SuiteHost()};
     if (Tipo() == fw::tcPostgreSQL)
       args.insert(args.end(), {"--pg", Banco().Params().ConnInfo});
@@ -17,7 +17,7 @@ class THostDbTest : public fw::test::TDbTest {
       args.insert(args.end(), {"--db", Banco().Params().Database});
     args.insert(args.end(), AArgs.begin(), AArgs.end());
     fw::DefinirConexaoPrincipal(nullptr);
-    TSaidaHost s = RodarPrograma(args);
+    TSaidaHost s = RodarPrograma(args, AEntrada);
     fw::DefinirConexaoPrincipal(Banco().Conectar());
     return s;
   }

@@ -809,3 +809,39 @@ TEST_F(Store, AReloadIntoKeptMemoryReadsOnlyItsOwnValues) {
     EXPECT_EQ(ds.Fields(0).AsInteger(), kRows);
   }
 }
+
+// What a grid shows: the records in the cursor's order, without moving it.
+TEST_F(Registry, VisibleRecordsAreTheCursorsViewAndLeaveItWhereItWas) {
+  Load({{3, "C"}, {1, "A"}, {2, "B"}});
+  auto vistos = [&](TnClientDataSet& ADs) {
+    std::vector<TnBookmark> r;
+    for (ADs.First(); !ADs.Eof(); ADs.Next()) r.push_back(ADs.GetBookmark());
+    return r;
+  };
+  Ds.SetIndexFieldNames("NOME");
+  Ds.SetFilter("CODIGO <> 2");
+  Ds.SetFiltered(true);
+  std::vector<TnBookmark> esperado = vistos(Ds);
+  ASSERT_EQ(esperado.size(), 2u);
+  Ds.First();
+  Ds.Next();
+  EXPECT_EQ(Ds.VisibleRecords(), esperado);
+  EXPECT_EQ(Ds.RecNo(), 2);
+  EXPECT_EQ(Codigo->AsInteger(), 3);
+
+  TnClientDataSet detail("cdsSocio");
+  detail.AddField<TnIntegerField>("CODIGOEMPRESA");
+  detail.CreateDataSet();
+  for (int e : {1, 3, 1}) {
+    detail.Append();
+    detail.Fields(0).SetAsInteger(e);
+    detail.Post();
+  }
+  detail.SetMasterLink(&Ds, "CODIGO", "CODIGOEMPRESA");
+  EXPECT_EQ(detail.VisibleRecords().size(), 1u);  // the master is on 3
+  Ds.First();
+  EXPECT_EQ(detail.VisibleRecords(), vistos(detail));
+  EXPECT_EQ(detail.VisibleRecords().size(), 2u);
+  TnClientDataSet fechado;
+  EXPECT_TRUE(fechado.VisibleRecords().empty());
+}

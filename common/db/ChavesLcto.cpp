@@ -1,0 +1,132 @@
+#include "common/db/ChavesLcto.h"
+
+#include <mutex>
+#include <set>
+
+#include "common/core/Exceptions.h"
+#include "common/db/SqlServices.h"
+#include "common/db/SqlText.h"
+#include "common/db/nDMConexao.h"
+
+namespace fw {
+namespace {
+
+struct TGeradorDinamico {
+  const char* Base;
+  const char* Tabela;
+  const char* Coluna;
+  bool Fiscal;
+};
+
+constexpr TGeradorDinamico kGeradores[] = {
+    {"DYN_GENCHAVELCTOCTB", "LCTOCTB", "CHAVELCTOCTB", false},
+    {"DYN_GENCHAVELCTOFISENT", "LCTOFISENT", "CHAVELCTOFISENT", true},
+    {"DYN_GENCHAVELCTOFISSAI", "LCTOFISSAI", "CHAVELCTOFISSAI", true},
+};
+
+const TGeradorDinamico& Gerador(std::string_view ABase) {
+  for (const auto& g : kGeradores)
+    if (db::SameText(g.Base, db::Trim(ABase))) return g;
+  throw Exception("Gerador dinâmico desconhecido: \"" + db::Trim(ABase) + "\".");
+}
+
+// Generators known to exist, by database and name: one catalogue look-up per generator and process.
+struct TConhecidos {
+  std::mutex Mutex;
+  std::set<std::string> Nomes;
+};
+TConhecidos& Conhecidos() {
+  static TConhecidos c;
+  return c;
+}
+
+std::string ChaveCache(TnDMConexao& AConexao, const std::string& ANome) {
+  const auto& p = AConexao.Connection().Params();
+  return std::to_string(p.Kind) + "|" + p.Database + "|" + p.ConnInfo + "|" + ANome;
+}
+
+bool Existe(TnDMConexao& AConexao, const std::string& ANome) {
+  auto st = AConexao.Prepare(AConexao.Dialeto().SequenceExistsSql());
+  st->BindAll({Variant(AConexao.Dialeto().CatalogName(ANome))});
+  auto cur = st->Open();
+  bool existe = cur->Next();
+  while (cur->Next()) {
+  }
+  return existe;
+}
+
+void Criar(TnDMConexao& AConexao, const TGeradorDinamico& AGerador, const std::string& ANome) {
+  // The largest key as the caller sees it, its own uncommitted rows included.
+  Variant maior = PegarValorCampo(AConexao, AGerador.Tabela, std::string("MAX(") + AGerador.Coluna + ")", "");
+  int64_t inicio = (maior.IsNull() ? 0 : maior.AsInt64()) + 1;
+  std::unique_ptr<TnDMConexao> propria;
+  TnDMConexao* con = &AConexao;
+  if (AConexao.InTransaction()) {
+    propria = TnDMConexao::Abrir(AConexao.Connection().Params());
+    con = propria.get();
+  }
+  try {
+    TTransacao t(*con);
+    // START WITH counts differently across Firebird versions (the first value is the start or the
+    // one after it): starting one above the largest key is safe under both readings.
+    con->ExecuteDirect(con->Dialeto().CreateSequenceSql(ANome) + " START WITH " + std::to_string(inicio));
+    t.Commit();
+  } catch (const EDatabaseError&) {
+    if (Existe(*con, ANome)) return;  // created by another session meanwhile
+    throw;
+  }
+}
+
+}  // namespace
+
+std::string NomeGeneratorDinamico(std::string_view ABase, int AEmpresa) {
+  const TGeradorDinamico& g = Gerador(ABase);
+  if (AEmpresa < 1) throw Exception("Código de empresa inválido para o gerador " + std::string(g.Base) + ": " +
+                                    std::to_string(AEmpresa) + ".");
+  return std::string(g.Base) + "_" + std::to_string(AEmpresa);
+}
+
+int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view ABase, int AEmpresa) {
+  const TGeradorDinamico& g = Gerador(ABase);
+  std::string nome = NomeGeneratorDinamico(g.Base, AEmpresa);
+  std::string chave = ChaveCache(AConexao, nome);
+  auto& c = Conhecidos();
+  bool conhecido;
+  {
+    std::lock_guard lock(c.Mutex);
+    conhecido = c.Nomes.count(chave) > 0;
+  }
+  if (!conhecido) {
+    if (!Existe(AConexao, nome)) Criar(AConexao, g, nome);
+    std::lock_guard lock(c.Mutex);
+    c.Nomes.insert(chave);
+  }
+  try {
+    return PegarValorGenerator(AConexao, nome);
+  } catch (const EDatabaseError&) {
+    // A database recreated under the same name: look the generator up again next time.
+    std::lock_guard lock(c.Mutex);
+    c.Nomes.erase(chave);
+    throw;
+  }
+}
+
+int64_t ProximaChaveLctoCtb(TnDMConexao& AConexao, int AEmpresa) {
+  return ProximoValorGeneratorDinamico(AConexao, "DYN_GENCHAVELCTOCTB", AEmpresa);
+}
+
+int64_t ProximaChaveLctoCtb(int AEmpresa) { return ProximaChaveLctoCtb(nDMConexao(), AEmpresa); }
+
+int64_t ProximaChaveLctoFis(TnDMConexao& AConexao, int AEmpresa, std::string_view ASequencia) {
+  for (const auto& g : kGeradores)
+    if (g.Fiscal && db::SameText(g.Base, db::Trim(ASequencia)))
+      return ProximoValorGeneratorDinamico(AConexao, g.Base, AEmpresa);
+  throw Exception("Sequência de lançamento fiscal desconhecida: \"" + db::Trim(ASequencia) +
+                  "\" (use DYN_GENCHAVELCTOFISENT ou DYN_GENCHAVELCTOFISSAI).");
+}
+
+int64_t ProximaChaveLctoFis(int AEmpresa, std::string_view ASequencia) {
+  return ProximaChaveLctoFis(nDMConexao(), AEmpresa, ASequencia);
+}
+
+}  // namespace fw
