@@ -60,7 +60,8 @@ class TnDMClientDataSet : public TnDataModule {
   // Builds the fields of the resource, binds the dataset's and provider's events to the handlers.
   void DataModuleCreate() override;
   // The host's open, in the framework's order: AntesConfigurar, the form's properties, dataset
-  // open, ConfigurarTabela, ConfigurarCampo of each field, DepoisConfigurar.
+  // open, ConfigurarTabela, ConfigurarCampo of each field, DepoisConfigurar. Visual set-up
+  // (PodeConfigurarVisual) is allowed on a desktop module form (TnFrmVisual), not on the web.
   void Configurar(TnForm* AForm);
 
   // Virtual protocol, in slot order (class operations are in TClass).
@@ -72,7 +73,9 @@ class TnDMClientDataSet : public TnDataModule {
   virtual void ConfigurarAutoFormato(TnField& AField) {}
   // Inside post (skipped while importing); refuses with EnField.
   virtual void ValidarDado() {}
-  virtual void DepoisImportar(TnClientDataSet& ASender) {}
+  // After each imported record; ASender is the import's item (TnItemImportacao) or whatever the
+  // import hands over (may be null).
+  virtual void DepoisImportar(TnComponent* ASender) {}
   virtual void SincroCopiarDados() {}
   virtual void LimparChaveConfig() { FChaveConfig.clear(); }
   virtual std::string PegarJsonConfigExtra() { return ""; }

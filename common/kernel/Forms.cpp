@@ -289,6 +289,33 @@ std::unique_ptr<TnForm> CriarFormPorClasse(std::string_view AFormClass) {
   throw Exception("Classe de formulário \"" + std::string(AFormClass) + "\" desconhecida.");
 }
 
+namespace {
+TnGeometriaJanela& GeometriaPrincipal() {
+  static TnGeometriaJanela g;
+  return g;
+}
+}  // namespace
+
+TnGeometriaJanela JanelaPrincipal() { return GeometriaPrincipal(); }
+void SetJanelaPrincipal(const TnGeometriaJanela& AGeometria) { GeometriaPrincipal() = AGeometria; }
+
+void DefinirGeometria(TnForm& AForm, const TnGeometriaJanela& AGeometria) {
+  AForm.Propriedades["Left"] = std::to_string(AGeometria.Left);
+  AForm.Propriedades["Top"] = std::to_string(AGeometria.Top);
+  AForm.Propriedades["Width"] = std::to_string(AGeometria.Width);
+  AForm.Propriedades["Height"] = std::to_string(AGeometria.Height);
+}
+
+void CentralizarNaJanelaPrincipal(TnForm& AForm, int AWidth, int AHeight) {
+  const TnGeometriaJanela p = JanelaPrincipal();
+  TnGeometriaJanela g;
+  g.Width = AWidth < 0 ? 0 : AWidth;
+  g.Height = AHeight < 0 ? 0 : AHeight;
+  g.Left = p.Left + (p.Width - g.Width) / 2;
+  g.Top = p.Top + (p.Height - g.Height) / 2;
+  DefinirGeometria(AForm, g);
+}
+
 std::unique_ptr<TnForm> CriarFormPorTipo(TnTipoForm ATipo) {
   std::unique_ptr<TnForm> f;
   switch (ATipo) {
