@@ -34,7 +34,7 @@ class TnBenchDM : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.ID,t_t.NOME,t_t.VALOR,t_t.DATA,t_t.QTD from BENCH5 t_t",
-          .Campos = {{"TnIntegerField", "ID", 0, 0, pfDefault, {{"Required", "True"}}},
+          .Campos = {{"TnIntegerField", "ID", 0, 0, pfDefault, {.Required = true}},
                      {"TnStringField", "NOME", 60},
                      {"TnFMTBCDField", "VALOR", 2, 15},
                      {"TnDateField", "DATA"},

@@ -12,7 +12,7 @@
 #include "common/kernel/PerModulo.h"
 #include "common/kernel/PowerParam.h"
 #include "common/text/TextUtil.h"
-#include "halmere/KxconstsPendente.h"
+#include "common/kernel/Kxconsts.h"
 #include "halmere/nVevDMPessoa_U.h"
 
 using namespace fw;

@@ -17,7 +17,7 @@
 #include "common/text/Formatacao.h"
 #include "common/text/Mascara.h"
 #include "common/text/TextUtil.h"
-#include "halmere/KxconstsPendente.h"
+#include "common/kernel/Kxconsts.h"
 #include "halmere/PessoaUtil.h"
 
 using namespace fw;
@@ -76,9 +76,8 @@ constexpr TDetalhePessoa kDetalhes[] = {
     {"TnVevDMPessoaProdutorRural", "Vínculo Pessoa Jurídica", "Vínculo Pessoa Física com Pessoa Jurídica (&3)"},
 };
 
-void DefinirAcaoFormulario(TnActAbrir& AAcao, std::string AName, std::string ACaption, std::string AHint,
-                           std::string_view AShortCut, int AImage, int AMenuIndex) {
-  AAcao.Name = std::move(AName);
+void DefinirAcaoFormulario(TnActAbrir& AAcao, std::string ACaption, std::string AHint, std::string_view AShortCut,
+                           int AImage, int AMenuIndex) {
   AAcao.Category = kCategoriaAcoes;
   AAcao.Caption = std::move(ACaption);
   AAcao.Hint = std::move(AHint);
@@ -88,6 +87,14 @@ void DefinirAcaoFormulario(TnActAbrir& AAcao, std::string AName, std::string ACa
   AAcao.SetControlaDireito(false);
   AAcao.LogarDB = false;
 }
+
+// The state is Brazilian: the expression function that the library registers.
+constexpr const char* kProdutorHabilitado =
+    "AND(IN(TIPOINSCR;1;2;3);IGUAL(EXTERNO(PEGARESTADOBRASILEIRO;SIGLAESTADO);1))";
+constexpr const char* kInscrProdHabilitada =
+    "AND(IGUAL(PRODUTRURAL;'1');IGUAL(EXTERNO(PEGARESTADOBRASILEIRO;SIGLAESTADO);1))";
+constexpr const char* kInscrEstadHabilitada =
+    "AND(IGUAL(TIPOINSCR;2);DIFERENTE(PRODUTRURAL;'1');IGUAL(EXTERNO(PEGARESTADOBRASILEIRO;SIGLAESTADO);1))";
 
 std::string Texto(const TnField& AField) { return AField.IsNull() ? std::string() : AField.AsString(); }
 
@@ -134,134 +141,51 @@ const TnRecursoForm* TnVevDMPessoa::TClass::RecursoForm() const {
           "ORDER BY t_t.CODIGOPESSOA",
       .Campos =
           {
-              {"TnIntegerField", "CODIGOPESSOA", 0, 0, pfDefault,
-               {{"Required", "True"},
-                {"AutoIncrementar", "True"},
-                {"Dicionario", "CODIGOPESSOA"},
-                {"DicListaProperty", "DisplayLabel;Hint;MaxLength;AutoIncrementar;Required;MinValue;MaxValue"},
-                {"DisplayLabel", "Fornecedor/Cliente"},
-                {"Hint", "Informe o código do fornecedor/cliente"},
-                {"MaxLength", "8"},
-                {"MinValue", "1"},
-                {"MaxValue", "99999999"}}},
-              {"TnStringField", "NOMEPESSOA", 50, 0, pfDefault,
-               {{"Required", "True"}, {"Dicionario", "NOMEPESSOA"}, {"DicListaProperty", "DisplayLabel;Required"},
-                {"DisplayLabel", "Razão Social"}}},
-              {"TnSmallIntField", "TIPOINSCR", 0, 0, pfDefault,
-               {{"Required", "True"},
-                {"DisplayLabel", "Tipo Inscrição Federal"},
-                {"TipoControle", "ntcComboBox"},
-                {"NomesValores", "CPF=1|CNPJ=2|CNO=3|Outros (exterior)=4"}}},
-              {"TnStringField", "INSCRFEDERAL", 18, 0, pfDefault,
-               {{"Required", "True"}, {"DisplayLabel", "CNPJ/CPF/CNO"}, {"EditMask", "999.999.999-99"}}},
-              {"TnDateField", "DATANASC", 0, 0, pfDefault,
-               {{"Dicionario", "DICDATA"}, {"DicListaProperty", "DisplayLabel"},
-                {"DisplayLabel", "Data Inicio Atividade / Nascimento"}}},
-              {"TnStringField", "SUFRAMA", 9, 0, pfDefault, {{"DisplayLabel", "Suframa "}}},
-              {"TnSmallIntField", "SEQUENCIA", 0, 0, pfDefault,
-               {{"Required", "True"},
-                {"DisplayLabel", "Sequência"},
-                {"Hint", "Informe uma sequência quando for necessário cadastrar mais de uma vez, o mesmo CPF no Estado"}}},
-              {"TnStringField", "CEPENDERPESSOA", 10, 0, pfDefault,
-               {{"Dicionario", "CODIGOAUTOCEP"},
-                {"DicListaProperty", "DisplayLabel;TipoControle;LinkLookupKeyFields;LinkKeyFields"},
-                {"DisplayLabel", "CEP"},
-                {"TipoControle", "ntcActBuscarCEP"},
-                {"LinkLookupKeyFields", "CODIGOTIPOLOGRAD;LOGRADOURO;BAIRRO;UF;CODIGOMUNIC;COMPLEMENTO"},
-                {"LinkKeyFields", "LOGRADPESSOA;ENDERECOPESSOA;BAIRROENDERPESSOA;SIGLAESTADO;CODIGOMUNIC;COMPLENDERPESSOA"}}},
-              {"TnStringField", "LOGRADPESSOA", 15, 0, pfDefault,
-               {{"Dicionario", "LOGRADESTAB"}, {"DicListaProperty", "DisplayLabel"}, {"DisplayLabel", "Logradouro"}}},
-              {"TnStringField", "ENDERECOPESSOA", 40, 0, pfDefault,
-               {{"Dicionario", "ENDERESTAB"}, {"DicListaProperty", "DisplayLabel"}, {"DisplayLabel", "Endereço"}}},
-              {"TnIntegerField", "NUMENDERPESSOA", 0, 0, pfDefault,
-               {{"Dicionario", "NUMENDERESTAB"}, {"DicListaProperty", "DisplayLabel;MaxLength"},
-                {"DisplayLabel", "Número"}, {"MaxLength", "6"}}},
-              {"TnStringField", "COMPLENDERPESSOA", 20, 0, pfDefault,
-               {{"Dicionario", "COMPLENDERESTAB"}, {"DicListaProperty", "DisplayLabel"}, {"DisplayLabel", "Complemento"}}},
-              {"TnStringField", "BAIRROENDERPESSOA", 30, 0, pfDefault,
-               {{"Dicionario", "BAIRROESTAB"}, {"DicListaProperty", "DisplayLabel"}, {"DisplayLabel", "Bairro"}}},
-              {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault,
-               {{"Required", "True"},
-                {"Dicionario", "SIGLAESTADO"},
-                {"DicListaProperty", "DisplayLabel;Required;CharCase;LinkLookupCadastro;LinkLookupDataSetNome;"
-                                     "LinkLookupResultField"},
-                {"DisplayLabel", "Estado"},
-                {"CharCase", "ecUpperCase"},
-                {"LinkLookupCadastro", "nVevDMEstado"},
-                {"LinkLookupDataSetNome", "nVevDCEstado"},
-                {"LinkLookupResultField", "NOMEESTADO"}}},
-              {"TnSmallIntField", "CODIGOMUNIC", 0, 0, pfDefault,
-               {{"Dicionario", "CODIGOMUNIC"},
-                {"DicListaProperty", "DisplayLabel;LinkKeyFields;LinkLookupCadastro;LinkLookupDataSetNome;"
-                                     "LinkLookupResultField"},
-                {"DisplayLabel", "Código do Município "},
-                {"LinkKeyFields", "SIGLAESTADO;CODIGOMUNIC"},
-                {"LinkLookupCadastro", "nVevDMMunicipio"},
-                {"LinkLookupDataSetNome", "nVevDCMunicipio"},
-                {"LinkLookupResultField", "NOMEMUNIC"}}},
-              {"TnSmallIntField", "DDDFONE", 0, 0, pfDefault,
-               {{"Dicionario", "DDDFONEESTAB"}, {"DicListaProperty", "DisplayLabel"}, {"DisplayLabel", "DDD"}}},
-              {"TnIntegerField", "NUMEROFONE", 0, 0, pfDefault,
-               {{"Dicionario", "NUMEROFONEESTAB"}, {"DicListaProperty", "DisplayLabel;DisplayFormat"},
-                {"DisplayLabel", "Fone"}, {"DisplayFormat", "#000-0000"}}},
-              {"TnSmallIntField", "TIPOFORNECEDOR", 0, 0, pfDefault,
-               {{"Required", "True"},
-                {"DefaultExpression", "0"},
-                {"DisplayLabel", "Tipo Fornecedor"},
-                {"TipoControle", "ntcComboBox"},
-                {"NomesValores", "Normal=0|Simples Nacional=1|M.E.I=2|Lucro Real=4|Lucro Presumido=5"}}},
-              {"TnSmallIntField", "ORGAOPUBLICO", 0, 0, pfDefault,
-               {{"Required", "True"},
-                {"DefaultExpression", "0"},
-                {"DisplayLabel", "Órgão Público"},
-                {"TipoControle", "ntcComboBox"},
-                {"NomesValores", "Não=0|Federal=1|Estadual=2|Municipal=3"}}},
-              {"TnFMTBCDField", "ALIQSIMPLESNACIONAL", 2, 18, pfDefault,
-               {{"Required", "True"},
-                {"DefaultExpression", "0"},
-                {"DisplayLabel", "Alíquota"},
-                {"MinValue", "0"},
-                {"MaxValue", "100"},
-                {"DisplayFormat", "#,##0.00"}}},
-              {"TnStringField", "PRODUTRURAL", 1, 0, pfDefault,
-               {{"Required", "True"},
-                {"DefaultExpression", "'0'"},
-                {"DisplayLabel", "Agropecuário"},
-                {"TipoControle", "ntcComboBox"},
-                {"NomesValores", "Sim=1|Não=0"}}},
-              {"TnStringField", "INSCRPROD", 25, 0, pfDefault,
-               {{"Dicionario", "INSCRPROD"}, {"DicListaProperty", "DisplayLabel;ReadOnly;Required"},
-                {"DisplayLabel", "Inscrição Produtor"}}},
-              {"TnStringField", "INSCRESTAD", 25, 0, pfDefault, {{"DisplayLabel", "Inscrição Estadual"}}},
-              {"TnStringField", "CONTRIBUINTE", 1, 0, pfDefault,
-               {{"DisplayLabel", "Contribuinte"}, {"TipoControle", "ntcComboBox"}, {"NomesValores", "Sim=1|Não=0"},
-                {"DefaultExpression", "'1'"}}},
-              {"TnStringField", "INSCRMUNIC", 25, 0, pfDefault, {{"DisplayLabel", "Inscrição Municipal"}}},
-              {"TnStringField", "CODIGOATIVFEDERAL", 9, 0, pfDefault,
-               {{"Dicionario", "CODIGOATIVFEDERAL"}, {"DicListaProperty", "DisplayLabel"},
-                {"DisplayLabel", "Atividade Federal Principal"}}},
-              {"TnStringField", "EMAIL", 100, 0, pfDefault,
-               {{"Dicionario", "ENDERELETRESTAB"}, {"DicListaProperty", "DisplayLabel;CharCase"},
-                {"DisplayLabel", "E-Mail"}, {"CharCase", "ecLowerCase"}}},
-              {"TnStringField", "PAGINAINTERNET", 100, 0, pfDefault,
-               {{"Dicionario", "PAGINAINTERESTAB"}, {"DicListaProperty", "DisplayLabel;CharCase"},
-                {"DisplayLabel", "Home Page"}, {"CharCase", "ecLowerCase"}}},
-              {"TnSmallIntField", "FORMADUPLICATAPARCELA", 0, 0, pfDefault,
-               {{"DisplayLabel", "Forma de Numeração para Duplicata/Parcela"},
-                {"TipoControle", "ntcComboBox"},
-                {"NomesValores", "Não se aplica=0|Sequência Númerica=1|Sequência Alfanumérica=2"},
-                {"DefaultExpression", "1"}}},
-              {"TnSmallIntField", "INDICATIVOISENCAOIMUNIDADE", 0, 0, pfDefault,
-               {{"DisplayLabel", "EFD-Reinf - Indicativo de Isenção/Imunidade"},
-                {"TipoControle", "ntcComboBox"},
-                {"NomesValores",
-                 "Não se aplica=0|Instituição de educação e de assistência social sem fins lucrativos, referidas na Lei "
-                 "nº 9.532/1997=2|Instituição de caráter filantrópico, recreativo, cultural, científico e às associações "
-                 "civis, referidas na Lei nº 9.532/1997=3"}}},
-              {"TnSmallIntField", "CODIGOUSUARIO", 0, 0, pfDefault, {{"Visible", "False"}}},
-              {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfDefault,
-               {{"Visible", "False"}, {"DisplayLabel", "Data Cadastro"}}},
-              {"TnSmallIntField", "ORIGEMDADO", 0, 0, pfDefault, {{"Visible", "False"}}},
+              {"TnIntegerField", "CODIGOPESSOA", 0, 0, pfDefault, {.Dicionario = "CODIGOPESSOA", .DicListaProperty = "DisplayLabel;Hint;MaxLength;AutoIncrementar;Required;MinValue;MaxValue", .DisplayLabel = "Fornecedor/Cliente", .Hint = "Informe o código do fornecedor/cliente", .MaxLength = 8, .Required = true, .MinValue = 1, .MaxValue = 99999999, .AutoIncrementar = true}},
+              {"TnStringField", "NOMEPESSOA", 50, 0, pfDefault, {.Dicionario = "NOMEPESSOA", .DicListaProperty = "DisplayLabel;Required", .DisplayLabel = "Razão Social", .Required = true}},
+              {"TnSmallIntField", "TIPOINSCR", 0, 0, pfDefault, {.DisplayLabel = "Tipo Inscrição Federal", .Required = true, .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"CPF", "1"}, {"CNPJ", "2"}, {"CNO", "3"}, {"Outros (exterior)", "4"}}}},
+              {"TnStringField", "INSCRFEDERAL", 18, 0, pfDefault, {.DisplayLabel = "CNPJ/CPF/CNO", .EditMask = "999.999.999-99", .Required = true,
+                .Expressoes = TnExpressoes{.Enabled = "DIFERENTE(TIPOINSCR;0)"}, .ExpressaoRequired = "DIFERENTE(TIPOINSCR;0)"}},
+              {"TnDateField", "DATANASC", 0, 0, pfDefault, {.Dicionario = "DICDATA", .DicListaProperty = "DisplayLabel", .DisplayLabel = "Data Inicio Atividade / Nascimento",
+                .Expressoes = TnExpressoes{.Enabled = "IN(TIPOINSCR;1;2)"}}},
+              {"TnStringField", "SUFRAMA", 9, 0, pfDefault, {.DisplayLabel = "Suframa "}},
+              {"TnSmallIntField", "SEQUENCIA", 0, 0, pfDefault, {.DisplayLabel = "Sequência", .Hint = "Informe uma sequência quando for necessário cadastrar mais de uma vez, o mesmo CPF no Estado", .Required = true,
+                .Expressoes = TnExpressoes{.Enabled = "IN(TIPOINSCR;1;2;3)"}}},
+              {"TnStringField", "CEPENDERPESSOA", 10, 0, pfDefault, {.Dicionario = "CODIGOAUTOCEP", .DicListaProperty = "DisplayLabel;TipoControle;LinkLookupKeyFields;LinkKeyFields", .DisplayLabel = "CEP", .TipoControle = TnTipoControle::ntcActBuscarCEP, .LinkKeyFields = "LOGRADPESSOA;ENDERECOPESSOA;BAIRROENDERPESSOA;SIGLAESTADO;CODIGOMUNIC;COMPLENDERPESSOA", .LinkLookupKeyFields = "CODIGOTIPOLOGRAD;LOGRADOURO;BAIRRO;UF;CODIGOMUNIC;COMPLEMENTO"}},
+              {"TnStringField", "LOGRADPESSOA", 15, 0, pfDefault, {.Dicionario = "LOGRADESTAB", .DicListaProperty = "DisplayLabel", .DisplayLabel = "Logradouro"}},
+              {"TnStringField", "ENDERECOPESSOA", 40, 0, pfDefault, {.Dicionario = "ENDERESTAB", .DicListaProperty = "DisplayLabel", .DisplayLabel = "Endereço"}},
+              {"TnIntegerField", "NUMENDERPESSOA", 0, 0, pfDefault, {.Dicionario = "NUMENDERESTAB", .DicListaProperty = "DisplayLabel;MaxLength", .DisplayLabel = "Número", .MaxLength = 6}},
+              {"TnStringField", "COMPLENDERPESSOA", 20, 0, pfDefault, {.Dicionario = "COMPLENDERESTAB", .DicListaProperty = "DisplayLabel", .DisplayLabel = "Complemento"}},
+              {"TnStringField", "BAIRROENDERPESSOA", 30, 0, pfDefault, {.Dicionario = "BAIRROESTAB", .DicListaProperty = "DisplayLabel", .DisplayLabel = "Bairro"}},
+              {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault, {.Dicionario = "SIGLAESTADO", .DicListaProperty = "DisplayLabel;Required;CharCase;LinkLookupCadastro;LinkLookupDataSetNome;"
+                                     "LinkLookupResultField", .DisplayLabel = "Estado", .Required = true, .CharCase = TnCharCase::ecUpperCase, .LinkLookupCadastro = "nVevDMEstado", .LinkLookupDataSetNome = "nVevDCEstado", .LinkLookupResultField = "NOMEESTADO"}},
+              {"TnSmallIntField", "CODIGOMUNIC", 0, 0, pfDefault, {.Dicionario = "CODIGOMUNIC", .DicListaProperty = "DisplayLabel;LinkKeyFields;LinkLookupCadastro;LinkLookupDataSetNome;"
+                                     "LinkLookupResultField", .DisplayLabel = "Código do Município ", .LinkKeyFields = "SIGLAESTADO;CODIGOMUNIC", .LinkLookupCadastro = "nVevDMMunicipio", .LinkLookupDataSetNome = "nVevDCMunicipio", .LinkLookupResultField = "NOMEMUNIC"}},
+              {"TnSmallIntField", "DDDFONE", 0, 0, pfDefault, {.Dicionario = "DDDFONEESTAB", .DicListaProperty = "DisplayLabel", .DisplayLabel = "DDD"}},
+              {"TnIntegerField", "NUMEROFONE", 0, 0, pfDefault, {.Dicionario = "NUMEROFONEESTAB", .DicListaProperty = "DisplayLabel;DisplayFormat", .DisplayLabel = "Fone", .DisplayFormat = "#000-0000"}},
+              {"TnSmallIntField", "TIPOFORNECEDOR", 0, 0, pfDefault, {.DisplayLabel = "Tipo Fornecedor", .Required = true, .DefaultExpression = "0", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Normal", "0"}, {"Simples Nacional", "1"}, {"M.E.I", "2"}, {"Lucro Real", "4"}, {"Lucro Presumido", "5"}}}},
+              {"TnSmallIntField", "ORGAOPUBLICO", 0, 0, pfDefault, {.DisplayLabel = "Órgão Público", .Required = true, .DefaultExpression = "0", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Não", "0"}, {"Federal", "1"}, {"Estadual", "2"}, {"Municipal", "3"}},
+                .Expressoes = TnExpressoes{.Value = "0"}}},
+              {"TnFMTBCDField", "ALIQSIMPLESNACIONAL", 2, 18, pfDefault, {.DisplayLabel = "Alíquota", .DisplayFormat = "#,##0.00", .Required = true, .MinValue = 0, .MaxValue = 100, .DefaultExpression = "0",
+                .Expressoes = TnExpressoes{.Enabled = "IGUAL(TIPOFORNECEDOR;1)"}}},
+              {"TnStringField", "PRODUTRURAL", 1, 0, pfDefault, {.DisplayLabel = "Agropecuário", .Required = true, .DefaultExpression = "'0'", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Sim", "1"}, {"Não", "0"}},
+                .Expressoes = TnExpressoes{.Enabled = kProdutorHabilitado}, .ExpressaoRequired = kProdutorHabilitado}},
+              {"TnStringField", "INSCRPROD", 25, 0, pfDefault, {.Dicionario = "INSCRPROD", .DicListaProperty = "DisplayLabel;ReadOnly;Required;Expressoes;ExpressaoRequired", .DisplayLabel = "Inscrição Produtor",
+                .Expressoes = TnExpressoes{.Enabled = kInscrProdHabilitada}, .ExpressaoRequired = kInscrProdHabilitada}},
+              {"TnStringField", "INSCRESTAD", 25, 0, pfDefault, {.DisplayLabel = "Inscrição Estadual",
+                .Expressoes = TnExpressoes{.Enabled = kInscrEstadHabilitada}, .ExpressaoRequired = kInscrEstadHabilitada}},
+              {"TnStringField", "CONTRIBUINTE", 1, 0, pfDefault, {.DisplayLabel = "Contribuinte", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Sim", "1"}, {"Não", "0"}},
+                .Expressoes = TnExpressoes{.Value = "'1'"}}},
+              {"TnStringField", "INSCRMUNIC", 25, 0, pfDefault, {.DisplayLabel = "Inscrição Municipal"}},
+              {"TnStringField", "CODIGOATIVFEDERAL", 9, 0, pfDefault, {.Dicionario = "CODIGOATIVFEDERAL", .DicListaProperty = "DisplayLabel", .DisplayLabel = "Atividade Federal Principal"}},
+              {"TnStringField", "EMAIL", 100, 0, pfDefault, {.Dicionario = "ENDERELETRESTAB", .DicListaProperty = "DisplayLabel;CharCase", .DisplayLabel = "E-Mail", .CharCase = TnCharCase::ecLowerCase}},
+              {"TnStringField", "PAGINAINTERNET", 100, 0, pfDefault, {.Dicionario = "PAGINAINTERESTAB", .DicListaProperty = "DisplayLabel;CharCase", .DisplayLabel = "Home Page", .CharCase = TnCharCase::ecLowerCase}},
+              {"TnSmallIntField", "FORMADUPLICATAPARCELA", 0, 0, pfDefault, {.DisplayLabel = "Forma de Numeração para Duplicata/Parcela", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Não se aplica", "0"}, {"Sequência Númerica", "1"}, {"Sequência Alfanumérica", "2"}},
+                .Expressoes = TnExpressoes{.Value = "1"}}},
+              {"TnSmallIntField", "INDICATIVOISENCAOIMUNIDADE", 0, 0, pfDefault, {.DisplayLabel = "EFD-Reinf - Indicativo de Isenção/Imunidade", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Não se aplica", "0"}, {"Instituição de educação e de assistência social sem fins lucrativos, referidas na Lei nº 9.532/1997", "2"}, {"Instituição de caráter filantrópico, recreativo, cultural, científico e às associações civis, referidas na Lei nº 9.532/1997", "3"}}}},
+              {"TnSmallIntField", "CODIGOUSUARIO", 0, 0, pfDefault, {.Visible = false}},
+              {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfDefault, {.DisplayLabel = "Data Cadastro", .Visible = false}},
+              {"TnSmallIntField", "ORIGEMDADO", 0, 0, pfDefault, {.Visible = false}},
           },
       .TipoForm = ntfCadPage,
       .Caption = kCaption,
@@ -275,8 +199,8 @@ const TnRecursoForm* TnVevDMPessoa::TClass::RecursoForm() const {
 // ---- creation ----
 
 TnVevDMPessoa::TnVevDMPessoa() {
-  auto info = std::make_unique<TnActAbrirProcesso>();
-  DefinirAcaoFormulario(*info, "nActInfoContasContabeis", "Informações Contas Contábeis Cliente/Fornecedor",
+  auto* info = CriarAcaoModulo<TnActAbrirProcesso>("nActInfoContasContabeis");
+  DefinirAcaoFormulario(*info, "Informações Contas Contábeis Cliente/Fornecedor",
                         "Informações Contas Contábeis Cliente/Fornecedor", "Ctrl+G", 115, 36);
   info->NomeClasse = "TnVevDPInfoContasContabeis";
   info->TipoAbertura = taConsulta;
@@ -285,40 +209,40 @@ TnVevDMPessoa::TnVevDMPessoa() {
   info->ClasseWeb = "btn-grid-green";
   info->DadoAdicional = "custom";
   info->OnExecute = [this](TnAction& A) { nActInfoContasContabeisExecute(A); };
-  FActInfoContasContabeis = static_cast<TnActAbrirProcesso*>(FAcoes.Add(std::move(info)));
+  FActInfoContasContabeis = info;
 
-  auto inscr = std::make_unique<TnActAbrirCadastro>();
-  DefinirAcaoFormulario(*inscr, "nActInscrEstadual", "Inscrição Estadual", "Inscrição Estadual em Outros Estados", "",
+  auto* inscr = CriarAcaoModulo<TnActAbrirCadastro>("nActInscrEstadual");
+  DefinirAcaoFormulario(*inscr, "Inscrição Estadual", "Inscrição Estadual em Outros Estados", "",
                         104, 37);
   inscr->NomeClasse = "TnVevDMPessoaInscrEstad";
   inscr->TipoAbertura = taConsulta;
   inscr->OnExecute = [this](TnAction& A) { actInscrEstadual(A); };
-  FActInscrEstadual = static_cast<TnActAbrirCadastro*>(FAcoes.Add(std::move(inscr)));
+  FActInscrEstadual = inscr;
 
-  auto rfb = std::make_unique<TnActAbrirProcesso>();
-  DefinirAcaoFormulario(*rfb, "nActBuscaDadosRFB", "Busca Dados Cadastrais site RFB", "Busca Dados Cadastrais site RFB",
+  auto* rfb = CriarAcaoModulo<TnActAbrirProcesso>("nActBuscaDadosRFB");
+  DefinirAcaoFormulario(*rfb, "Busca Dados Cadastrais site RFB", "Busca Dados Cadastrais site RFB",
                         "F6", 260, 38);
   rfb->NomeClasse = "TnVevDPPegarDadosRFB";
   rfb->OnExecute = [this](TnAction& A) { actBuscaDadosRFB(A); };
-  FActBuscaDadosRFB = static_cast<TnActAbrirProcesso*>(FAcoes.Add(std::move(rfb)));
+  FActBuscaDadosRFB = rfb;
 
   // The web client's own button: no handler here.
-  auto cloud = std::make_unique<TnActAbrirProcesso>();
-  DefinirAcaoFormulario(*cloud, "nActDadosReceitaCloud", "Buscar Dados Cadastrais do Norvalt Brevant", "", "Ctrl+F6",
+  auto* cloud = CriarAcaoModulo<TnActAbrirProcesso>("nActDadosReceitaCloud");
+  DefinirAcaoFormulario(*cloud, "Buscar Dados Cadastrais do Norvalt Brevant", "", "Ctrl+F6",
                         400, 40);
   cloud->CriarMenu = false;
   cloud->CriarHTTP = true;
   cloud->TipoAcaoCloud = apPrincipal;
   cloud->TipoAbertura = taConsulta;
-  FActDadosReceitaCloud = static_cast<TnActAbrirProcesso*>(FAcoes.Add(std::move(cloud)));
+  FActDadosReceitaCloud = cloud;
 
-  auto norvalt = std::make_unique<TnActAbrirProcesso>();
-  DefinirAcaoFormulario(*norvalt, "nActBuscarDadosReceita", "Buscar Dados Cadastrais do Norvalt Brevant",
+  auto* norvalt = CriarAcaoModulo<TnActAbrirProcesso>("nActBuscarDadosReceita");
+  DefinirAcaoFormulario(*norvalt, "Buscar Dados Cadastrais do Norvalt Brevant",
                         "Buscar Dados Cadastrais do Norvalt Brevant", "Ctrl+F6", 400, 40);
   norvalt->NomeClasse = "TnVevDPConsultaDadosReceita";
   norvalt->DadoAdicional = "custom";
   norvalt->OnExecute = [this](TnAction& A) { nActBuscarDadosReceitaExecute(A); };
-  FActBuscarDadosReceita = static_cast<TnActAbrirProcesso*>(FAcoes.Add(std::move(norvalt)));
+  FActBuscarDadosReceita = norvalt;
 }
 
 TnVevDMPessoa::~TnVevDMPessoa() {
@@ -343,6 +267,12 @@ void TnVevDMPessoa::DataModuleCreate() {
   ds.FieldByName("CODIGOMUNIC").OnExit = [this](TnField& F) { ChecarConfigurarCampo(F); };
   for (const char* campo : {"SIGLAESTADO", "TIPOINSCR", "TIPOFORNECEDOR", "PRODUTRURAL"})
     ds.FieldByName(campo).OnChange = [this](TnField& F) { CampoAlterado(F); };
+  if (EhHttpExe()) {
+    TnFieldDefinicao& d = ds.FieldByName("INSCRESTAD").Definicao();
+    TnExpressoes e = d.Expressoes();
+    e.Value = "EXTERNO(PREENCHERMASCARAINSCRESTAD;SIGLAESTADO)";
+    d.Expressoes = e;
+  }
   FActDadosReceitaCloud->Visible = EhCloud();
   FActBuscaDadosRFB->Visible = !EhCloud();
   FActBuscarDadosReceita->Visible = !EhCloud();
@@ -383,15 +313,6 @@ void TnVevDMPessoa::AntesConfigurar(TnForm* AForm) {
   }
 }
 
-void TnVevDMPessoa::PublicarNoForm(TnForm& AForm) {
-  for (const auto& a : FAcoes.Items()) {
-    if (auto* c = dynamic_cast<TnActAbrirCadastro*>(a.get()))
-      AForm.Actions().Add(std::make_unique<TnActAbrirCadastro>(*c));
-    else if (auto* p = dynamic_cast<TnActAbrirProcesso*>(a.get()))
-      AForm.Actions().Add(std::make_unique<TnActAbrirProcesso>(*p));
-  }
-}
-
 void TnVevDMPessoa::DepoisConfigurar(TnForm* AForm) {
   if (AForm) {
     FPGDetalhe = AForm->CriarControle<TnPageControl>("nPageControlPessoas");
@@ -399,7 +320,6 @@ void TnVevDMPessoa::DepoisConfigurar(TnForm* AForm) {
   FPesquisandoNorvalt = false;
   TnDMClientDataSet::DepoisConfigurar(AForm);
   TnClientDataSet& ds = nClientDataSet();
-  if (AForm) PublicarNoForm(*AForm);
   if (auto* v = dynamic_cast<TnFrmVisual*>(AForm)) {
     auto botao = [&](TnActAbrir& A, std::function<void()> AClique) {
       TnToolButton* b = v->CriarToolButton(A.Caption, A.Hint, A.ImageIndex, std::move(AClique), ShortCutToText(A.ShortCut));
@@ -437,13 +357,8 @@ void TnVevDMPessoa::CriarDetalhamentoTributacaoProdRural(TnForm& AForm) {
   if (FPGDetalhe) {
     FPGDetalhe->Align = "alClient";
     FPGDetalhe->Propriedades["TabStop"] = "False";
-    // Gap: CriarDetalhe (a detail module in a page of this page control) is on its way; until it
-    // lands the pages are recorded as the form's details on this control's tabs.
-    for (const TDetalhePessoa& d : kDetalhes) {
-      if (!d.CaptionPagina) continue;
-      TnTabSheet* tab = FPGDetalhe->AddPage(d.CaptionPagina);
-      AForm.CriarDetalheEmPage(tab, d.Classe, "CODIGOPESSOA", d.CaptionPagina);
-    }
+    for (const TDetalhePessoa& d : kDetalhes)
+      if (d.CaptionPagina) CriarDetalhe(d.Classe, "CODIGOPESSOA", AForm, "", FPGDetalhe, false, d.CaptionPagina);
   }
   nClientDataSet().AutoInsert = false;
   ConfigurarPagesDetalhe();
@@ -556,24 +471,20 @@ void TnVevDMPessoa::LimparChaveConfig() {
   FChaveConfigMunic.clear();
 }
 
-const TnVevDMPessoa::TnEstado& TnVevDMPessoa::Estado() {
-  // Gap: EdFindValueDataSetLookup (the state field's lookup row) is on its way; until it lands the
-  // row is read here, once per state.
-  std::string sigla = AnsiUpperCase(Trim(Texto(nClientDataSet().FieldByName("SIGLAESTADO"))));
-  if (sigla == FEstado.Sigla && !sigla.empty()) return FEstado;
-  FEstado = TnEstado();
-  FEstado.Sigla = sigla;
-  if (sigla.empty() || !TemConexaoPrincipal()) return FEstado;
-  TValorCampo v = PegarValorCampo("ESTADO", "ESTADOBRASIL,MASCINSCRESTAD", ValorParaSQL("SIGLAESTADO", Variant(sigla), "=", true));
-  if (v.Count() < 2 || v[0].IsNull()) return FEstado;
-  FEstado.Cadastrado = true;
-  FEstado.Brasil = v[0].AsInteger();
-  FEstado.Mascara = v[1];
-  return FEstado;
+TnVevDMPessoa::TnEstado TnVevDMPessoa::Estado() {
+  TnEstado e;
+  e.Sigla = AnsiUpperCase(Trim(Texto(nClientDataSet().FieldByName("SIGLAESTADO"))));
+  if (e.Sigla.empty()) return e;
+  Variant brasil = EdFindValueDataSetLookup("SIGLAESTADO", "ESTADOBRASIL");
+  if (brasil.IsNull()) return e;
+  e.Cadastrado = true;
+  e.Brasil = brasil.AsInteger();
+  e.Mascara = EdFindValueDataSetLookup("SIGLAESTADO", "MASCINSCRESTAD");
+  return e;
 }
 
 std::string TnVevDMPessoa::MascaraEstado() {
-  const TnEstado& e = Estado();
+  const TnEstado e = Estado();
   return e.Mascara.IsNull() ? std::string() : PrepararMascara(e.Mascara.AsString(), true);
 }
 
@@ -791,7 +702,7 @@ void TnVevDMPessoa::ValidarDado() {
   TnField& inscrProd = ds.FieldByName("INSCRPROD");
   if (Texto(estadoCampo).empty())
     throw EnField("SIGLAESTADO", "O campo \"" + estadoCampo.DisplayLabel() + "\" deve ser informado");
-  const TnEstado& estado = Estado();
+  const TnEstado estado = Estado();
   // A state that the state registry does not have is no state at all.
   if (!estado.Cadastrado) throw EnField("SIGLAESTADO", "Estado \"" + estado.Sigla + "\" não cadastrado!");
   const int eb = estado.Brasil;

@@ -100,7 +100,6 @@ class TnVevDMPessoa : public fw::TnDMClientDataSet {
   fw::TnActAbrirProcesso& nActBuscaDadosRFB() const { return *FActBuscaDadosRFB; }
   fw::TnActAbrirProcesso& nActDadosReceitaCloud() const { return *FActDadosReceitaCloud; }
   fw::TnActAbrirProcesso& nActBuscarDadosReceita() const { return *FActBuscarDadosReceita; }
-  const fw::TnActionList& AcoesModulo() const { return FAcoes; }
   void actInscrEstadual(fw::TnAction& ASender);
   void actBuscaDadosRFB(fw::TnAction& ASender);
   void nActBuscarDadosReceitaExecute(fw::TnAction& ASender);
@@ -120,7 +119,7 @@ class TnVevDMPessoa : public fw::TnDMClientDataSet {
     fw::Variant Mascara;        // MASCINSCRESTAD
   };
   // The state's lookup row (ESTADO) for the record's SIGLAESTADO.
-  const TnEstado& Estado();
+  TnEstado Estado();
   std::string MascaraEstado();
   // A field sender, or none for the whole record.
   void AutoValor(fw::TnField* ACampo);
@@ -139,7 +138,6 @@ class TnVevDMPessoa : public fw::TnDMClientDataSet {
   // The reservation of the person's accounts in every group; false when there is no group.
   bool ReservarContas(const fw::TnChangeRecord& ADelta, bool AMesmaConta);
   void CriarDetalhamentoTributacaoProdRural(fw::TnForm& AForm);
-  void PublicarNoForm(fw::TnForm& AForm);
   std::string GetHTMLCloudWeb(const std::string& AJson);
   void FecharInfoContas();
 
@@ -150,7 +148,6 @@ class TnVevDMPessoa : public fw::TnDMClientDataSet {
   bool FPesquisandoNorvalt = false;
   bool FPostando = false;
   bool FCodigoGerado = false;  // the insert being posted took its code from the generator
-  TnEstado FEstado;
   // Contact e-mails to write with the person's apply, by record.
   std::map<fw::TnBookmark, std::pair<int64_t, std::string>> FEmailsContato;
   // Tells work queued for after a commit that the module is gone.
@@ -162,7 +159,6 @@ class TnVevDMPessoa : public fw::TnDMClientDataSet {
     fw::TnDMPtr<fw::TnDMPowerParam> Modulo;
   } FInfoContas;
 
-  fw::TnActionList FAcoes;
   fw::TnActAbrirProcesso* FActInfoContasContabeis = nullptr;
   fw::TnActAbrirCadastro* FActInscrEstadual = nullptr;
   fw::TnActAbrirProcesso* FActBuscaDadosRFB = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // suite-host's global options and the table of its commands; each command file registers itself.
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,21 @@ struct HostCommandRegistrar {
 // Builds the whole command line parser: global options and every registered command.
 void BuildApp(CLI::App& AApp, HostOptions& AOptions);
 
-// Runs a command body: prints a failure as the system's message on stderr and exits non-zero
-// (an abort without a message exits non-zero silently). Used by every command's callback.
+// A failure as the host reports it: the field refused (empty when none), the system's message and,
+// for an engine error, the engine's own full text.
+struct HostErro {
+  std::string Campo;
+  std::string Mensagem;
+  std::string Detalhe;
+};
+HostErro DescreverErro(const std::exception& AErro);
+// "FIELD: message" (or the message alone) on stderr and, with --json, {"error": {"field", "message",
+// "detail"}} on stdout.
+void ImprimirErro(const HostOptions& AOptions, const HostErro& AErro);
+
+// Runs a command body: prints a failure as above and exits non-zero (an abort without a message
+// exits non-zero silently). Used by every command's callback; the form without options prints text only.
+void RunCommand(const HostOptions& AOptions, const std::function<void()>& ABody);
 void RunCommand(const std::function<void()>& ABody);
 
 // Thrown by a command to end with a status code once its output is printed.

@@ -1,12 +1,17 @@
 #include "host/HostConnection.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "common/core/Exceptions.h"
 
 namespace host {
+namespace {
 
-std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions, bool ACriarSeFaltar) {
+fw::db::TConnectParams Parametros(const HostOptions& AOptions) {
   fw::db::TConnectParams p;
   if (!AOptions.PgConnInfo.empty()) {
     p.Kind = fw::tcPostgreSQL;
@@ -14,22 +19,69 @@ std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions, bo
   } else {
     p.Kind = fw::tcFirebird;
     p.Database = AOptions.DbFile;
-    bool local = p.Database.find(':') == std::string::npos || p.Database[0] == '/' || p.Database[0] == '.';
-    if (local && !std::filesystem::exists(p.Database)) {
-      if (!ACriarSeFaltar) throw fw::Exception("Banco de dados não encontrado: " + p.Database);
-      auto dir = std::filesystem::path(p.Database).parent_path();
-      if (!dir.empty()) std::filesystem::create_directories(dir);
-      fw::db::CreateFirebirdDatabase(p.Database);
-    }
   }
+  return p;
+}
+
+// An embedded file (not "host[/port]:path" of a server).
+bool ArquivoLocal(const fw::db::TConnectParams& AParams) {
+  const std::string& d = AParams.Database;
+  return AParams.Kind == fw::tcFirebird && (d.find(':') == std::string::npos || d[0] == '/' || d[0] == '.');
+}
+
+}  // namespace
+
+std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions) {
+  fw::db::TConnectParams p = Parametros(AOptions);
+  if (ArquivoLocal(p) && !std::filesystem::exists(p.Database))
+    throw fw::Exception("Banco de dados não encontrado: " + p.Database);
   auto conexao = fw::TnDMConexao::Abrir(p);
   conexao->CodigoUsuario = AOptions.User;
   return conexao;
 }
 
-fw::TnDMConexao& AbrirConexaoHost(const HostOptions& AOptions, bool ACriarSeFaltar) {
-  fw::DefinirConexaoPrincipal(NovaConexaoHost(AOptions, ACriarSeFaltar));
+fw::TnDMConexao& AbrirConexaoHost(const HostOptions& AOptions) {
+  fw::DefinirConexaoPrincipal(NovaConexaoHost(AOptions));
   return fw::nDMConexao();
+}
+
+void CriarBancoHost(const HostOptions& AOptions, const std::function<void(fw::TnDMConexao&)>& APreparar) {
+  fw::db::TConnectParams p = Parametros(AOptions);
+  if (!ArquivoLocal(p) || std::filesystem::exists(p.Database)) {
+    APreparar(AbrirConexaoHost(AOptions));
+    return;
+  }
+  namespace fs = std::filesystem;
+  fs::path destino(p.Database);
+  fs::path provisorio = destino;
+  provisorio += ".criando";
+  if (!destino.parent_path().empty()) fs::create_directories(destino.parent_path());
+  // What an interrupted init left behind is incomplete by construction: start again.
+  fs::remove(provisorio);
+  try {
+    auto criada = std::make_unique<fw::TnDMConexao>(fw::db::CreateFirebirdDatabase(provisorio.string()));
+    criada->CodigoUsuario = AOptions.User;
+    fw::DefinirConexaoPrincipal(std::move(criada));
+    APreparar(fw::nDMConexao());
+    fw::DefinirConexaoPrincipal(nullptr);
+    // link() refuses an existing name, so a database made meanwhile by another init is kept; where
+    // the file system has no links, a rename after checking the name does the same.
+    if (::link(provisorio.c_str(), destino.c_str()) != 0) {
+      int erro = errno;
+      if (erro == EEXIST) throw fw::Exception("Banco de dados criado por outro processo durante o init: " + p.Database);
+      if (erro != EPERM && erro != ENOTSUP && erro != EOPNOTSUPP)
+        throw fw::Exception("Não foi possível dar o nome " + p.Database + " ao banco de dados: " + std::strerror(erro));
+      if (fs::exists(destino)) throw fw::Exception("Banco de dados criado por outro processo durante o init: " + p.Database);
+      fs::rename(provisorio, destino);
+      return;
+    }
+  } catch (...) {
+    fw::DefinirConexaoPrincipal(nullptr);
+    std::error_code ec;
+    fs::remove(provisorio, ec);
+    throw;
+  }
+  fs::remove(provisorio);
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #pragma once
 // Opens the application database that the host's global options name: --pg CONNINFO, or else the
-// embedded Firebird file of --db (created, with its folder, when missing and asked to).
+// embedded Firebird file of --db. Only init creates a database; every other command refuses a
+// file that does not exist.
+#include <functional>
 #include <memory>
 
 #include "common/db/nDMConexao.h"
@@ -8,8 +10,14 @@
 
 namespace host {
 
-std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions, bool ACriarSeFaltar = true);
+// A missing local Firebird file raises "Banco de dados não encontrado: PATH".
+std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions);
 // The same, installed as the working connection (fw::nDMConexao()).
-fw::TnDMConexao& AbrirConexaoHost(const HostOptions& AOptions, bool ACriarSeFaltar = true);
+fw::TnDMConexao& AbrirConexaoHost(const HostOptions& AOptions);
+// init: runs APreparar (schema, demo rows) on the working connection. A local Firebird file that
+// does not exist yet is built under a temporary name beside it (folders created) and takes its
+// name only once APreparar has finished, so an interrupted first init leaves no half-built
+// database; the connection is then closed.
+void CriarBancoHost(const HostOptions& AOptions, const std::function<void(fw::TnDMConexao&)>& APreparar);
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
+#include "host/PacotesSuite.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
@@ -219,7 +220,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   FRespondedor.Perguntas.clear();
   FJson = AOptions.Json;
   if (!FCarregado) {
-    fw::AbrirPacotes(FPacotes);
+    fw::AbrirPacotes(FPacotes, PacotesSuite());
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
   }
@@ -248,7 +249,7 @@ void CarregarConfiguracao() {
 
 void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
-  AbrirConexaoHost(AOptions, true);
+  AbrirConexaoHost(AOptions);
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
 }
 

@@ -4,11 +4,18 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 
 namespace host {
 
+bool BlobNaoLido(const fw::TnField& AField) {
+  const fw::TnClientDataSet* ds = AField.DataSet();
+  return AField.IsBlob() && ds && !ds->Provider() && ds->BlobsPending(ds->GetBookmark());
+}
+
 json ValorJson(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   const fw::Variant& v = AField.Value();
   switch (v.Kind()) {
     case fw::TVarKind::Null: return nullptr;
@@ -30,10 +37,14 @@ json CamposJson(const fw::TnClientDataSet& ADataSet) {
     json valores = json::array();
     const fw::TnNomesValores& nv = d.NomesValores;
     for (int i = 0; i < nv.Count(); ++i) valores.push_back({{"caption", nv.Caption(i)}, {"value", nv.Valor(i)}});
-    fields.push_back({{"name", f->FieldName()}, {"class", f->ClassName()}, {"label", f->DisplayLabel()},
-                      {"size", f->Size()}, {"required", f->Required()}, {"visible", f->Visible()},
-                      {"readOnly", f->ReadOnly()}, {"enabled", d.Enabled()}, {"editMask", d.EditMask()},
-                      {"values", std::move(valores)}});
+    // The state on the current record, expressions evaluated.
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    json x{{"name", f->FieldName()},   {"class", f->ClassName()},      {"label", f->DisplayLabel()},
+           {"size", f->Size()},        {"required", estado.Required}, {"visible", estado.Visible},
+           {"readOnly", f->ReadOnly()}, {"enabled", estado.Enabled},  {"editMask", d.EditMask()},
+           {"values", std::move(valores)}};
+    if (!estado.Erro.empty()) x["expressionError"] = estado.Erro;
+    fields.push_back(std::move(x));
   }
   return fields;
 }
@@ -61,6 +72,7 @@ std::vector<T> LerVisiveis(const fw::TnClientDataSet& ADataSet, F AFazer) {
 }
 
 std::string TextoCampo(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   if (AField.IsNull()) return "";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();

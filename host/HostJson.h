@@ -14,6 +14,10 @@ namespace host {
 
 using json = nlohmann::ordered_json;
 
+// A blob fetched on demand and not read yet (rows listed through a cursor that does not fetch): its
+// value is unknown, which is not Null; it shows as kBlobNaoLido.
+constexpr const char* kBlobNaoLido = "<blob não lido>";
+bool BlobNaoLido(const fw::TnField& AField);
 // Values keep their types: numbers, exact decimals as strings ("1234.50"), ISO dates, Null as null.
 json ValorJson(const fw::TnField& AField);
 // Each field: name, class, label, size, required, visible, readOnly, enabled, editMask and its value

@@ -4,30 +4,25 @@
 #include <cctype>
 
 #include "common/core/Exceptions.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 #include "common/db/nDMConexao.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/KernelText.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/text/TextUtil.h"
 #include "host/HostContext.h"
 
 namespace host {
 namespace {
-
-std::string Aparar(std::string_view A) {
-  size_t i = 0, j = A.size();
-  while (i < j && std::isspace(static_cast<unsigned char>(A[i]))) ++i;
-  while (j > i && std::isspace(static_cast<unsigned char>(A[j - 1]))) --j;
-  return std::string(A.substr(i, j - i));
-}
 
 std::vector<std::string> Dividir(std::string_view A, char ASep) {
   std::vector<std::string> r;
   size_t ini = 0;
   for (size_t i = 0; i <= A.size(); ++i)
     if (i == A.size() || A[i] == ASep) {
-      r.push_back(Aparar(A.substr(ini, i - ini)));
+      r.push_back(fw::Trim(A.substr(ini, i - ini)));
       ini = i + 1;
     }
   return r;
@@ -37,7 +32,7 @@ std::string SemAcelerador(std::string_view A) {
   std::string r;
   for (char c : A)
     if (c != '&') r += c;
-  return Aparar(r);
+  return fw::Trim(r);
 }
 
 // A step names a button by its caption (accelerator and case ignored), its name or its handler's
@@ -53,9 +48,9 @@ bool Combina(std::string_view ANome, std::string_view ACaption, std::string_view
 // "FIELD=VALUE" into its two parts; the field part trimmed, the value as typed.
 std::pair<std::string, std::string> Par(const std::string& ATexto, const char* AUso) {
   auto eq = ATexto.find('=');
-  if (eq == std::string::npos || eq == 0 || Aparar(ATexto.substr(0, eq)).empty())
+  if (eq == std::string::npos || eq == 0 || fw::Trim(ATexto.substr(0, eq)).empty())
     throw fw::Exception("Valor inválido: \"" + ATexto + "\" (use " + AUso + ").");
-  return {Aparar(ATexto.substr(0, eq)), ATexto.substr(eq + 1)};
+  return {fw::Trim(ATexto.substr(0, eq)), ATexto.substr(eq + 1)};
 }
 
 bool MesmaClasse(const fw::TnDataModule& AModulo, const fw::TnClass& AClasse) { return &AModulo.GetClass() == &AClasse; }
@@ -151,7 +146,8 @@ void DefinirParametros(fw::TnDMPowerParam& AProcesso, const std::vector<std::str
 // ---- typing ----
 
 void DigitarCampo(fw::TnField& AField, const std::string& AValor) {
-  if (!AField.Definicao().Enabled())
+  // Its enabled expression too, on the record as typed so far.
+  if (!fw::EstadoCampo(AField).Enabled)
     throw fw::EnField(AField.FieldName(), "O campo \"" + AField.DisplayLabel() + "\" não está habilitado para edição.");
   try {
     if (AField.OnEnter) AField.OnEnter(AField);
@@ -282,6 +278,15 @@ namespace {
 void ChecarDisponivel(const char* AQue, const std::string& ACaption, bool AVisible, bool AEnabled) {
   if (!AVisible) throw fw::Exception(std::string(AQue) + " \"" + ACaption + "\" não está visível.");
   if (!AEnabled) throw fw::Exception(std::string(AQue) + " \"" + ACaption + "\" está desabilitada.");
+}
+
+// A registry form's standard actions govern what the user may do with its records: a switched-off
+// one refuses the record (no field named), and nothing is written.
+void ChecarDataSetAction(fw::TnDataModule* AModulo, std::initializer_list<fw::TDataSetAction> AAcoes) {
+  auto* m = dynamic_cast<fw::TnDMClientDataSet*>(AModulo);
+  if (!m) return;
+  for (fw::TDataSetAction a : AAcoes)
+    if (!m->DataSetActionHabilitada(a)) throw fw::EnField("", fw::MensagemDataSetActionDesabilitada(a));
 }
 
 fw::TnButton* ProcurarBotao(const fw::TnControl& AControl, const std::string& ANome) {
@@ -447,10 +452,20 @@ void IrPara(fw::TnDataModule& AModulo, fw::TnClientDataSet& ADataSet, const std:
   if (!ADataSet.Locate(campos, valores)) throw fw::Exception("Registro não encontrado: " + AChave + ".");
 }
 
+// A registry or lookup module without a change log (or a provider) would write nothing: a change is
+// refused before it is made. A process grid keeps its rows in memory by design.
+fw::TnClientDataSet& Gravavel(fw::TnDataModule* AModulo, fw::TnClientDataSet& ADataSet) {
+  if (dynamic_cast<fw::TnDMClientDataSet*>(AModulo) &&
+      (!ADataSet.Provider() || !ADataSet.nLogChanges() || ADataSet.ReadOnly))
+    throw fw::EnField("", "O módulo " + AModulo->ClassName() + " não grava alterações no banco de dados: nada foi gravado.");
+  return ADataSet;
+}
+
 }  // namespace
 
 void TnSessaoPassos::Inserir(const std::vector<std::string>& AArgs) {
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*FAtual, "incluir");
+  fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "incluir"));
+  ChecarDataSetAction(FAtual->Modulo, {fw::actDataSetInsert, fw::actDataSetPost});
   FAtual->Alterado = true;
   ds.Append();
   DigitarPares(ds, AArgs, 0);
@@ -459,7 +474,8 @@ void TnSessaoPassos::Inserir(const std::vector<std::string>& AArgs) {
 
 void TnSessaoPassos::Editar(const std::vector<std::string>& AArgs) {
   if (AArgs.size() < 2) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*FAtual, "alterar");
+  fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "alterar"));
+  ChecarDataSetAction(FAtual->Modulo, {fw::actDataSetEdit, fw::actDataSetPost});
   IrPara(*FAtual->Modulo, ds, AArgs[0]);
   FAtual->Alterado = true;
   ds.Edit();
@@ -468,7 +484,8 @@ void TnSessaoPassos::Editar(const std::vector<std::string>& AArgs) {
 }
 
 void TnSessaoPassos::Excluir(const std::string& AChave) {
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*FAtual, "excluir");
+  fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "excluir"));
+  ChecarDataSetAction(FAtual->Modulo, {fw::actDataSetDelete});
   IrPara(*FAtual->Modulo, ds, AChave);
   FAtual->Alterado = true;
   ds.Delete();
@@ -486,12 +503,13 @@ void TnSessaoPassos::EditarLinha(const std::string& ATexto) {
   // The grid the user is on: the process grid, else the current module's rows.
   TnAlvo* alvo = FAtual;
   if (FAtual == FAlvos.front().get() || !FAtual->DataSet()) alvo = FAlvos.front().get();
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*alvo, "alterar");
+  fw::TnClientDataSet& ds = Gravavel(alvo->Modulo, DataSetDoAlvo(*alvo, "alterar"));
   if (n < 1 || n > ds.RecordCount())
     throw fw::Exception("Linha " + std::to_string(n) + " não existe na grade (" + std::to_string(ds.RecordCount()) +
                         " linhas).");
   fw::TnField* f = ds.FindField(campo);
   if (!f) throw fw::Exception("Campo \"" + campo + "\" não existe em " + ds.Name() + ".");
+  ChecarDataSetAction(alvo->Modulo, {fw::actDataSetEdit, fw::actDataSetPost});
   ds.SetRecNo(n);
   alvo->Alterado = true;
   ds.Edit();
@@ -503,7 +521,7 @@ void TnSessaoPassos::Linha(const std::string& ATexto, bool AMarcar) {
   auto doisPontos = ATexto.find(':');
   if (doisPontos == std::string::npos || doisPontos == 0)
     throw fw::Exception("Valor inválido: \"" + ATexto + "\" (use CONJUNTO:CAMPO=VALOR).");
-  std::string nome = Aparar(ATexto.substr(0, doisPontos));
+  std::string nome = fw::Trim(ATexto.substr(0, doisPontos));
   auto [campo, valor] = Par(ATexto.substr(doisPontos + 1), "CONJUNTO:CAMPO=VALOR");
   TnAlvo* alvo = AlvoDoDataSet(nome);
   if (!alvo) throw fw::Exception("Conjunto de dados \"" + nome + "\" não está no formulário.");
@@ -636,7 +654,18 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
     for (TnAlvo* a : pendentes) {
       auto* dm = static_cast<fw::TnDMClientDataSet*>(a->Modulo);
       if (dm->ApplyUpdates(0) == 0) continue;
-      // The last line of the reconcile log is the failed record's error.
+      // The failed record's own error goes on: a field refused by a handler, an engine error with its detail.
+      if (std::exception_ptr falha = dm->nDataSetProvider().UltimaFalha()) {
+        try {
+          std::rethrow_exception(falha);
+        } catch (const fw::EnField&) {
+          throw;
+        } catch (const fw::EDatabaseError&) {
+          throw;
+        } catch (...) {
+        }
+      }
+      // Else the last line of the reconcile log is the failed record's error.
       std::vector<std::string> linhas = Dividir(dm->ReconcileErros(), '\n');
       std::string msg;
       for (auto it = linhas.rbegin(); it != linhas.rend() && msg.empty(); ++it) msg = *it;

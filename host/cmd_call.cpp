@@ -38,7 +38,7 @@ HostCommandRegistrar gCall{{"call", [](CLI::App& AApp, HostOptions& AOptions) {
                               sub->add_option("class", args->Classe, "module class name")->required();
                               sub->add_option("method", args->Metodo, "method name")->required();
                               sub->add_option("json", args->Json, "the request's parameters as JSON text");
-                              sub->callback([&AOptions, args] { RunCommand([&] { Call(AOptions, *args); }); });
+                              sub->callback([&AOptions, args] { RunCommand(AOptions, [&] { Call(AOptions, *args); }); });
                             }}};
 
 }  // namespace

@@ -1,4 +1,5 @@
-// init [--demo]: creates the database when missing, then creates or completes the schema.
+// init [--demo]: creates the database when missing, then creates or completes the schema; the only
+// command that creates a database.
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -12,11 +13,12 @@ HostCommandRegistrar gInit{{"init", [](CLI::App& AApp, HostOptions& AOptions) {
   auto* sub = AApp.add_subcommand("init", "creates the database and its schema (idempotent)");
   static bool demo = false;
   sub->add_flag("--demo", demo, "adds the small demo data set");
-  sub->callback([&AOptions] {
-    auto& conexao = AbrirConexaoHost(AOptions, true);
-    auto schema = fw::CriarSchema(conexao);
-    fw::TResultadoSchema dados;
-    if (demo) dados = fw::CarregarDemo(conexao);
+  sub->callback([&AOptions] { RunCommand(AOptions, [&] {
+    fw::TResultadoSchema schema, dados;
+    CriarBancoHost(AOptions, [&](fw::TnDMConexao& AConexao) {
+      schema = fw::CriarSchema(AConexao);
+      if (demo) dados = fw::CarregarDemo(AConexao);
+    });
     if (AOptions.Json) {
       nlohmann::json out{{"alteracoes", schema.Alteracoes}, {"existentes", schema.Existentes}};
       if (demo) out["demo"] = dados.Alteracoes;
@@ -27,7 +29,7 @@ HostCommandRegistrar gInit{{"init", [](CLI::App& AApp, HostOptions& AOptions) {
     if (!demo) return;
     if (!dados.Alterou()) std::cout << "Dados de demonstração já incluídos: nada foi alterado\n";
     for (const auto& linha : dados.Alteracoes) std::cout << linha << "\n";
-  });
+  }); });
 }}};
 
 }  // namespace

@@ -38,7 +38,8 @@ json ActionJson(const fw::TnAction& A, const std::string& AClasse) {
               {"Tag", A.Tag},
               {"Visible", A.Visible},
               {"Enabled", A.Enabled},
-              {"Modulo", A.Modulo}};
+              {"Modulo", A.Modulo},
+              {"MenuVisivel", A.MenuItem.Visible}};
 }
 
 // The leading number of a menu level ("10 Empresas e Filiais" -> 10); levels without one sort last.
@@ -83,6 +84,7 @@ void Imprimir(const No& ANo, int ANivel) {
     if (a.ShortCut) std::cout << ", " << fw::ShortCutToText(a.ShortCut);
     std::cout << ")";
     if (!a.CriarMenu) std::cout << " [sem menu]";
+    if (a.CriarMenu && !a.MenuItem.Visible) std::cout << " [menu oculto]";
     if (!a.Visible) std::cout << " [oculta]";
     if (!a.Enabled) std::cout << " [desabilitada]";
     std::cout << "\n";
@@ -121,7 +123,7 @@ void Menu(const HostOptions& AOptions) {
 HostCommandRegistrar gMenu{{"menu", [](CLI::App& AApp, HostOptions& AOptions) {
                               auto* sub = AApp.add_subcommand(
                                   "menu", "the actions the loaded libraries create for the module set");
-                              sub->callback([&AOptions] { RunCommand([&] { Menu(AOptions); }); });
+                              sub->callback([&AOptions] { RunCommand(AOptions, [&] { Menu(AOptions); }); });
                             }}};
 
 }  // namespace

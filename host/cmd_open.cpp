@@ -8,11 +8,13 @@
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/ProviderSql.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/Chamadas.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/PowerParam.h"
+#include "common/text/TextUtil.h"
 #include "host/HostCommands.h"
 #include "host/HostConnection.h"
 #include "host/HostContext.h"
@@ -28,13 +30,6 @@ struct OpenArgs {
   std::vector<std::string> Params;  // a process's -p ALIAS=VALUE
   std::shared_ptr<TnPassos> Passos = std::make_shared<TnPassos>();
 };
-
-std::string Aparar(std::string_view A) {
-  size_t i = 0, j = A.size();
-  while (i < j && std::isspace(static_cast<unsigned char>(A[i]))) ++i;
-  while (j > i && std::isspace(static_cast<unsigned char>(A[j - 1]))) --j;
-  return std::string(A.substr(i, j - i));
-}
 
 // --where: "FIELD op value" terms joined by "and"; fields must be the module's, values enter the SQL
 // as literals of the field's type, so the text cannot change the statement.
@@ -63,22 +58,34 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
   }
   std::string sql;
   for (const std::string& bruto : termos) {
-    std::string t = Aparar(bruto);
+    std::string t = fw::Trim(bruto);
     size_t p = t.find_first_of("=<>");
     if (p == std::string::npos || p == 0) recusar("use CAMPO=VALOR");
     size_t q = p;
     while (q < t.size() && (t[q] == '=' || t[q] == '<' || t[q] == '>')) ++q;
-    std::string campo = Aparar(t.substr(0, p)), op = t.substr(p, q - p), valor = Aparar(t.substr(q));
+    std::string campo = fw::Trim(t.substr(0, p)), op = t.substr(p, q - p), valor = fw::Trim(t.substr(q));
     if (op != "=" && op != "<>" && op != "<" && op != ">" && op != "<=" && op != ">=") recusar("operador " + op);
     const fw::TnField* f = ADataSet.FindField(campo);
     if (!f) recusar("campo " + campo + " não existe");
-    if (valor.size() >= 2 && valor.front() == '\'' && valor.back() == '\'') {
-      valor = valor.substr(1, valor.size() - 2);
+    // A value in quotes ends at its closing quote (quotes inside doubled); nothing may follow it.
+    if (!valor.empty() && valor.front() == '\'') {
       std::string v;
-      for (size_t i = 0; i < valor.size(); ++i) {
-        v += valor[i];
-        if (valor[i] == '\'' && i + 1 < valor.size() && valor[i + 1] == '\'') ++i;
+      size_t i = 1;
+      bool fechado = false;
+      for (; i < valor.size(); ++i) {
+        if (valor[i] != '\'') {
+          v += valor[i];
+        } else if (i + 1 < valor.size() && valor[i + 1] == '\'') {
+          v += '\'';
+          ++i;
+        } else {
+          fechado = true;
+          ++i;
+          break;
+        }
       }
+      if (!fechado) recusar("aspas sem fechamento");
+      if (i < valor.size()) recusar("texto após o valor entre aspas: " + valor.substr(i));
       valor = v;
     }
     fw::Variant literal;
@@ -94,6 +101,7 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
 }
 
 std::string ValorTexto(const fw::TnField& AField) {
+  if (BlobNaoLido(AField)) return kBlobNaoLido;
   if (AField.IsNull()) return "";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();
@@ -115,13 +123,24 @@ json FormJson(const fw::TnForm& AForm) {
     json x{{"page", d->Tab ? d->Tab->Caption : ""}, {"class", d->Classe},   {"keyField", d->CampoChave},
            {"caption", d->Caption},                  {"process", d->Processo}, {"available", d->Disponivel}};
     if (!d->Disponivel) x["message"] = d->Mensagem;
+    x["panel"] = d->NomePainel;
+    if (d->Tab) {
+      x["pageVisible"] = d->Tab->Visible;
+      const fw::TnPageControl* pc = d->Tab->PageControl();
+      x["pageActive"] = pc && pc->ActivePage() == d->Tab;
+    }
     det.push_back(std::move(x));
   }
   f["details"] = std::move(det);
   json routes = json::array();
   for (const auto& r : AForm.RotasDetalhe())
-    routes.push_back({{"class", r.Classe}, {"masterField", r.CampoMestre}, {"detailField", r.CampoDetalhe},
-                      {"caption", r.Caption}});
+    routes.push_back({{"class", r.Classe},
+                      {"masterField", r.CampoMestre},
+                      {"detailField", r.CampoDetalhe},
+                      {"caption", r.Caption},
+                      {"route", r.Rota},
+                      {"emptyText", r.TextoVazio},
+                      {"flags", {r.Flag1, r.Flag2, r.Flag3}}});
   f["routes"] = std::move(routes);
   json acts = json::array();
   for (const auto& a : AForm.Actions().Items()) {
@@ -141,8 +160,39 @@ json FormJson(const fw::TnForm& AForm) {
                         {"shortCut", fw::ShortCutToText(b->ShortCut)}, {"visible", b->Visible}, {"enabled", b->Enabled}});
   f["toolButtons"] = std::move(botoes);
   json cols = json::array();
-  for (const auto& c : fw::ColunasGrid(AForm)) cols.push_back({{"field", c.Campo}, {"title", c.Titulo}, {"width", c.Largura}});
+  int indice = 0;
+  for (const auto& c : fw::ColunasGrid(AForm))
+    cols.push_back({{"field", c.Campo},
+                    {"title", c.Titulo},
+                    {"width", c.Largura},
+                    {"index", indice++},
+                    {"visible", c.Visivel},
+                    {"readOnly", c.SomenteLeitura},
+                    {"enabled", c.Habilitada},
+                    {"alignment", c.Alinhamento},
+                    {"displayFormat", c.Formato},
+                    {"control", c.TipoControle},
+                    {"lookup", c.Lookup}});
   f["columns"] = std::move(cols);
+  json grid = nullptr;
+  if (const fw::TnDBGrid* g = AForm.DBGrid())
+    grid = {{"sortByTitle", g->Ordenar},
+            {"readOnly", g->ReadOnly},
+            {"confirmDelete", g->ConfirmaExclusao},
+            {"search", g->Pesquisa},
+            {"rowSelect", g->RowSelect},
+            {"multiSelect", g->MultiSelecao},
+            {"selectedColumn", g->SelectedIndex()},
+            {"filter", g->Filtro},
+            {"paging", g->Paginacao},
+            {"totals", g->Totais},
+            {"moveColumns", g->MoverColunas},
+            {"hideColumns", g->OcultarColunas},
+            {"autoRowHeight", g->AlturaLinhaAutomatica},
+            {"webRows", g->EnvioWeb == fw::negTodasLinhas ? "all" : "updated"},
+            {"webSaveAction", g->AcaoSalvarWeb},
+            {"rowActions", g->AcoesLinha}};
+  f["grid"] = std::move(grid);
   return f;
 }
 
@@ -181,14 +231,18 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   std::cout << "Módulo " << AModulo.ClassName() << " (" << tipo << ")\n" << AForm.ComoTexto();
   std::string grade;
   for (const auto& c : fw::ColunasGrid(AForm))
-    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "");
+    grade += (grade.empty() ? "" : ", ") + c.Campo + (c.Largura ? " (" + std::to_string(c.Largura) + ")" : "") +
+             (c.Visivel ? "" : " [oculta]") + (c.SomenteLeitura ? " [somente leitura]" : "") +
+             (c.Habilitada ? "" : " [desabilitada]");
   if (!grade.empty()) std::cout << "  Grade: " << grade << "\n";
   std::cout << "Campos:\n";
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
     if (f->Size()) std::cout << " tamanho " << f->Size();
-    if (f->Required()) std::cout << " [obrigatório]";
-    if (!f->Visible()) std::cout << " [oculto]";
+    fw::TnEstadoCampo estado = fw::EstadoCampo(*f);
+    if (estado.Required) std::cout << " [obrigatório]";
+    if (!estado.Visible) std::cout << " [oculto]";
+    if (!estado.Enabled) std::cout << " [desabilitado]";
     if (f->ReadOnly()) std::cout << " [somente leitura]";
     std::cout << "\n";
   }
@@ -221,13 +275,9 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
   }
 }
 
-// A refused record: the field and the system's message; nothing was written.
-[[noreturn]] void Recusar(const HostOptions& AOptions, const std::string& ACampo, const std::string& AMensagem) {
-  if (AOptions.Json) {
-    json e{{"error", {{"field", ACampo}, {"message", AMensagem}}}};
-    std::cout << e.dump(2) << "\n";
-  }
-  std::cerr << (ACampo.empty() ? "" : ACampo + ": ") << AMensagem << "\n";
+// A refused record: the field, the system's message and the engine's detail; nothing was written.
+[[noreturn]] void Recusar(const HostOptions& AOptions, const HostErro& AErro) {
+  ImprimirErro(AOptions, AErro);
   throw HostExit{1};
 }
 
@@ -285,7 +335,7 @@ HostCommandRegistrar gOpen{{"open", [](CLI::App& AApp, HostOptions& AOptions) {
                               sub->add_option("--where", args->Where, "condition: FIELD=VALUE [and ...]");
                               sub->add_option("-p,--param", args->Params, "process parameter ALIAS=VALUE")->take_all();
                               AdicionarOpcoesPassos(*sub, args->Passos);
-                              sub->callback([&AOptions, args] { RunCommand([&] { Open(AOptions, *args); }); });
+                              sub->callback([&AOptions, args] { RunCommand(AOptions, [&] { Open(AOptions, *args); }); });
                             }}};
 
 }  // namespace
@@ -298,7 +348,9 @@ void RodarPassos(const HostOptions& AOptions, TnSessaoPassos& ASessao, const TnP
     ASessao.Rodar(APassos);
     ASessao.Concluir();
   } catch (const fw::EnField& e) {
-    Recusar(AOptions, e.FieldName(), e.what());
+    Recusar(AOptions, DescreverErro(e));
+  } catch (const fw::EDatabaseError& e) {
+    Recusar(AOptions, DescreverErro(e));
   } catch (const fw::EAbort&) {
     // Refused silently: nothing is said and nothing was written.
     throw HostExit{1};

@@ -60,7 +60,7 @@ HostCommandRegistrar gRun{{"run", [](CLI::App& AApp, HostOptions& AOptions) {
                              sub->add_option("-p,--param", args->Params, "parameter ALIAS=VALUE")->take_all();
                              sub->add_flag("--form", args->Form, "prints the process form too");
                              AdicionarOpcoesPassos(*sub, args->Passos);
-                             sub->callback([&AOptions, args] { RunCommand([&] { Run(AOptions, *args); }); });
+                             sub->callback([&AOptions, args] { RunCommand(AOptions, [&] { Run(AOptions, *args); }); });
                            }}};
 
 }  // namespace

@@ -59,7 +59,7 @@ void Shell(const HostOptions& AOptions) {
 
 HostCommandRegistrar gShell{{"shell", [](CLI::App& AApp, HostOptions& AOptions) {
                                auto* sub = AApp.add_subcommand("shell", "an interactive shell over the same commands");
-                               sub->callback([&AOptions] { RunCommand([&] { Shell(AOptions); }); });
+                               sub->callback([&AOptions] { RunCommand(AOptions, [&] { Shell(AOptions); }); });
                              }}};
 
 }  // namespace

@@ -107,7 +107,7 @@ fw::Variant ValorParametro(const std::string& ATexto) {
 }
 
 void RunSql(const std::string& AStatement, const std::vector<std::string>& AParams, const HostOptions& AOptions) {
-  auto& conexao = AbrirConexaoHost(AOptions, true);
+  auto& conexao = AbrirConexaoHost(AOptions);
   const std::string* armazenada = fw::PareceNomeConsulta(AStatement) ? fw::ConsultaArmazenada(AStatement) : nullptr;
   std::string ASql = armazenada ? *armazenada : AStatement;
   fw::VariantArray valores;
@@ -152,7 +152,7 @@ HostCommandRegistrar gSql{{"sql", [](CLI::App& AApp, HostOptions& AOptions) {
   static std::vector<std::string> params;
   sub->add_option("STATEMENT", statement, "the SQL statement, or a stored query's name")->required();
   sub->add_option("-p", params, "value of the next :parameter (number, date or text)");
-  sub->callback([&AOptions] { RunSql(statement, params, AOptions); });
+  sub->callback([&AOptions] { RunCommand(AOptions, [&] { RunSql(statement, params, AOptions); }); });
 }}};
 
 }  // namespace

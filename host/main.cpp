@@ -1,5 +1,7 @@
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "common/core/Exceptions.h"
 #include "common/kernel/Environment.h"
 #include "host/HostCommands.h"
@@ -32,7 +34,22 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   for (auto& cmd : HostCommandTable()) cmd.Setup(AApp, AOptions);
 }
 
-void RunCommand(const std::function<void()>& ABody) {
+HostErro DescreverErro(const std::exception& AErro) {
+  HostErro r{"", AErro.what(), ""};
+  if (const auto* f = dynamic_cast<const fw::EnField*>(&AErro)) r.Campo = f->FieldName();
+  if (const auto* d = dynamic_cast<const fw::EDatabaseError*>(&AErro)) r.Detalhe = d->Detail();
+  return r;
+}
+
+void ImprimirErro(const HostOptions& AOptions, const HostErro& AErro) {
+  if (AOptions.Json) {
+    nlohmann::ordered_json e{{"error", {{"field", AErro.Campo}, {"message", AErro.Mensagem}, {"detail", AErro.Detalhe}}}};
+    std::cout << e.dump(2) << "\n";
+  }
+  std::cerr << (AErro.Campo.empty() ? "" : AErro.Campo + ": ") << AErro.Mensagem << "\n";
+}
+
+void RunCommand(const HostOptions& AOptions, const std::function<void()>& ABody) {
   try {
     ABody();
   } catch (const HostExit&) {
@@ -40,10 +57,12 @@ void RunCommand(const std::function<void()>& ABody) {
   } catch (const fw::EAbort&) {
     throw HostExit{1};
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
+    ImprimirErro(AOptions, DescreverErro(e));
     throw HostExit{1};
   }
 }
+
+void RunCommand(const std::function<void()>& ABody) { RunCommand(HostOptions{}, ABody); }
 
 }  // namespace host
 

@@ -9,7 +9,8 @@ PKGS=(
   libicu-dev nlohmann-json3-dev libpugixml-dev libcli11-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
-  xvfb xauth fonts-dejavu-core
+  libx11-dev openssl x11-utils
+  xvfb xauth fonts-dejavu-core openbox
 )
 if [ -f "$(dirname "$0")/deps-extra.txt" ]; then
   while read -r p; do [ -n "$p" ] && [ "${p#\#}" = "$p" ] && PKGS+=("$p"); done < "$(dirname "$0")/deps-extra.txt"

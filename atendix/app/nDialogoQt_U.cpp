@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -130,8 +131,42 @@ int Apresentar(const TnDialogo& ADialogo) {
   return mrCancel;
 }
 
+// "description|mask|description|mask" as the Qt dialog reads filters; a lone item is both.
+QString FiltroQt(const std::string& AFiltro) {
+  QStringList partes = QString::fromStdString(AFiltro).split('|');
+  QStringList filtros;
+  for (int i = 0; i < partes.size(); i += 2) {
+    QString desc = partes[i], mascara = i + 1 < partes.size() ? partes[i + 1] : partes[i];
+    if (mascara.startsWith('.')) mascara.prepend('*');
+    filtros << desc + " (" + QString(mascara).replace(';', ' ') + ")";
+  }
+  return filtros.join(";;");
+}
+
+std::string ApresentarArquivo(const TnDialogoArquivo& ADialogo) {
+  if (TnRespondedor* r = Respondedor()) {
+    // The next answer is the chosen path; an empty one, or none left, cancels.
+    QString resposta = r->Respostas.isEmpty() ? QString() : r->Respostas.takeFirst();
+    QFile f(r->Arquivo);
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+      QString linha = QStringList{"arquivo", Escapar(QString::fromStdString(ADialogo.Titulo)),
+                                  Escapar(QString::fromStdString(ADialogo.Filtro)),
+                                  QString::fromStdString(ADialogo.ExtensaoPadrao), resposta}
+                          .join('\t');
+      f.write(linha.toUtf8() + "\n");
+    }
+    return resposta.toStdString();
+  }
+  return QFileDialog::getOpenFileName(nullptr, QString::fromStdString(ADialogo.Titulo), QString(),
+                                      FiltroQt(ADialogo.Filtro))
+      .toStdString();
+}
+
 }  // namespace
 
-void TnDialogoQt::Instalar() { TnSorvikUtils::DefinirApresentador(&Apresentar); }
+void TnDialogoQt::Instalar() {
+  TnSorvikUtils::DefinirApresentador(&Apresentar);
+  TnSorvikUtils::DefinirApresentadorArquivo(&ApresentarArquivo);
+}
 
 }  // namespace atendix

@@ -31,10 +31,16 @@ void TnFrmWebBrowserPadrao::FormCreate() {
 void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl) {
   FUrl = AUrl;
   Timer1->start();
-  FChromiumWindow->DefinirEnderecoPadrao(
-      QString::fromStdString(TnSorvikUtils::MontarUrlPaginaAguarde(AUrl.toStdString())));
   connect(FChromiumWindow, &TnNavegador::ErroCarregamento, this, &TnFrmWebBrowserPadrao::OnLoadError,
           Qt::UniqueConnection);
+  // The engine silently ignores a refresh to an address it cannot even parse (a port out of
+  // range, a "Url" that was no web address): that is a load error too, not a blank window.
+  if (!TnSorvikUtils::EhEnderecoWeb(AUrl.toStdString())) {
+    OnLoadError();
+    return;
+  }
+  FChromiumWindow->DefinirEnderecoPadrao(
+      QString::fromStdString(TnSorvikUtils::MontarUrlPaginaAguarde(AUrl.toStdString())));
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer() {

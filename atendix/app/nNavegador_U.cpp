@@ -4,14 +4,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLayout>
+#include <QWebChannel>
+#include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cstdlib>
 
+#include "atendix/core/nSorvikTexto_U.h"
 #include "atendix/core/nSorvikUtils_U.h"
 
 namespace atendix {
@@ -20,6 +26,50 @@ namespace {
 
 constexpr int kErrAborted = -3;  // Chromium's net::ERR_ABORTED
 
+// What the page's script reaches over the web channel. Calls come in the order the page made
+// them; one that is not a text, or that comes while the main frame is elsewhere, is dropped.
+class TnPonte : public QObject {
+  Q_OBJECT
+public:
+  TnPonte(TnNavegador* ANavegador, QString AOrigem) : QObject(ANavegador), FNavegador(ANavegador), FOrigem(AOrigem) {}
+  Q_INVOKABLE void Notificar(const QVariant& ATexto) {
+    if (ATexto.typeId() != QMetaType::QString) return;
+    if (OrigemDe(FNavegador->EnderecoAtual()) != FOrigem) return;
+    emit FNavegador->Notificacao(ATexto.toString());
+  }
+
+private:
+  TnNavegador* FNavegador;
+  QString FOrigem;
+};
+
+// Injected into every frame as the document is made, before the page's own scripts: only the
+// main frame of the expected origin gets "external"; other frames lose the channel's transport
+// (the main frame keeps it: the engine hands messages back through it).
+QString ScriptPonte(const QString& AOrigem) {
+  QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+  f.open(QIODevice::ReadOnly);
+  const QString canal = QString::fromUtf8(f.readAll());
+  return QStringLiteral("(function() {\n") + canal + QStringLiteral(R"JS(
+;var transporte = window.qt && window.qt.webChannelTransport;
+if (window !== window.top) { try { delete window.qt; } catch (e) {} return; }
+if (location.origin !== )JS") +
+         QString::fromStdString(LiteralJs(AOrigem.toStdString())) + QStringLiteral(R"JS( || !transporte) return;
+var fila = [], ponte = null;
+new QWebChannel(transporte, function(c) {
+  ponte = c.objects.sorvik;
+  fila.forEach(function(t) { ponte.Notificar(t); });
+  fila = null;
+});
+var externo = { Notificar: function(a) {
+  if (typeof a !== 'string') return;
+  if (ponte) ponte.Notificar(a); else fila.push(a);
+} };
+try { Object.defineProperty(window, 'external', { value: externo, configurable: true, writable: true }); }
+catch (e) { window.external = externo; }
+})();)JS");
+}
+
 class TnNavegadorWebEngine : public TnNavegador {
 public:
   explicit TnNavegadorWebEngine(QWidget* AParent) : TnNavegador(AParent), FParent(AParent) {}
@@ -27,6 +77,11 @@ public:
   QWidget* Widget() override { return FView; }
   bool Inicializado() const override { return FView != nullptr; }
   void DefinirEnderecoPadrao(const QString& AUrl) override { FEnderecoPadrao = AUrl; }
+  void HabilitarPonte(const QUrl& AOrigem) override { FOrigemPonte = OrigemDe(AOrigem); }
+  void ExecutarJS(const QString& AScript) override {
+    if (FView) FView->page()->runJavaScript(AScript);
+  }
+  void ApagarCookies() override { TnMotorNavegador::Perfil()->cookieStore()->deleteAllCookies(); }
   QUrl EnderecoAtual() const override { return FView ? FView->url() : QUrl(); }
 
   bool CriarBrowser() override {
@@ -34,6 +89,18 @@ public:
     FView = new QWebEngineView(FParent);
     auto* page = new QWebEnginePage(TnMotorNavegador::Perfil(), FView);
     FView->setPage(page);
+    if (!FOrigemPonte.isEmpty()) {
+      auto* canal = new QWebChannel(page);
+      canal->registerObject(QStringLiteral("sorvik"), new TnPonte(this, FOrigemPonte));
+      page->setWebChannel(canal, QWebEngineScript::MainWorld);
+      QWebEngineScript script;
+      script.setName(QStringLiteral("external"));
+      script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+      script.setWorldId(QWebEngineScript::MainWorld);
+      script.setRunsOnSubFrames(true);
+      script.setSourceCode(ScriptPonte(FOrigemPonte));
+      page->scripts().insert(script);
+    }
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& AInfo) {
       switch (AInfo.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus: emit CarregamentoIniciado(AInfo.url()); break;
@@ -62,11 +129,24 @@ private:
   QWidget* FParent;
   QWebEngineView* FView = nullptr;
   QString FEnderecoPadrao;
+  QString FOrigemPonte;
 };
 
 }  // namespace
 
 TnNavegador* CriarNavegador(QWidget* AParent) { return new TnNavegadorWebEngine(AParent); }
+
+QString OrigemDe(const QUrl& AUrl) {
+  if (!AUrl.isValid() || AUrl.host().isEmpty()) return QString();
+  const QString esquema = AUrl.scheme().toLower();
+  int porta = AUrl.port();
+  if ((esquema == "http" && porta == 80) || (esquema == "https" && porta == 443)) porta = -1;
+  return esquema + "://" + AUrl.host() + (porta > 0 ? ":" + QString::number(porta) : QString());
+}
+
+void ExecCommandJS(TnNavegador* AChrome, const std::string& AJSCommand) {
+  if (AChrome) AChrome->ExecutarJS(QString::fromStdString(AJSCommand));
+}
 
 QStringList TnMotorNavegador::Flags() {
   // The support page is all the engine may reach: no updates, sync or background requests.
@@ -95,8 +175,17 @@ QWebEngineProfile* TnMotorNavegador::Perfil() {
     const QString dir = PegarDirEngine();
     QDir().mkpath(dir + "User Data");
     QDir().mkpath(dir + "cache");
+    // The engine puts a profile's preferences under the user's data folder as the profile is
+    // made, before any path can be set: for that moment the data folder is the engine's own.
+    const QByteArray dadosAntes = qgetenv("XDG_DATA_HOME");
+    const bool tinhaDados = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir + "data"));
     // Owned by the application, so it outlives every page and goes before the engine does.
     auto* p = new QWebEngineProfile(QStringLiteral("Atendix"), QCoreApplication::instance());
+    if (tinhaDados)
+      qputenv("XDG_DATA_HOME", dadosAntes);
+    else
+      qunsetenv("XDG_DATA_HOME");
     p->setPersistentStoragePath(dir + "User Data");  // cookies are kept here as well
     p->setCachePath(dir + "cache");
     p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
@@ -107,3 +196,5 @@ QWebEngineProfile* TnMotorNavegador::Perfil() {
 }
 
 }  // namespace atendix
+
+#include "nNavegador_U.moc"

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <string>
 
 class QWidget;
 class QWebEngineProfile;
@@ -25,8 +26,17 @@ public:
   virtual void DefinirEnderecoPadrao(const QString& AUrl) = 0;
   virtual void Carregar(const QString& AUrl) = 0;
   virtual QUrl EnderecoAtual() const = 0;
+  // Runs the script in the main frame of the page.
+  virtual void ExecutarJS(const QString& AScript) = 0;
+  // Deletes every cookie of the program's profile.
+  virtual void ApagarCookies() = 0;
+  // Before CriarBrowser: the page gets "external.Notificar(text)", answered by Notificacao,
+  // while its main frame is at AOrigem (scheme, host and port of the address).
+  virtual void HabilitarPonte(const QUrl& AOrigem) = 0;
 
 signals:
+  // A text the page handed to external.Notificar, in call order.
+  void Notificacao(const QString& ATexto);
   void CarregamentoIniciado(const QUrl& AUrl);
   void CarregamentoTerminado(const QUrl& AUrl);
   // The address could not be reached (not an HTTP status page, not a load replaced by another).
@@ -35,6 +45,12 @@ signals:
 
 // A browser on the program's profile, as a child of AParent.
 TnNavegador* CriarNavegador(QWidget* AParent);
+
+// "scheme://host[:port]" as a page's location.origin reads (no default port); "" when none.
+QString OrigemDe(const QUrl& AUrl);
+
+// Runs the text in the page's main frame; errors stay in the page.
+void ExecCommandJS(TnNavegador* AChrome, const std::string& AJSCommand);
 
 // The engine's process-wide set-up: flags before the application object exists, then the
 // profile kept under "engine_chrome/" in the program's folder.

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
+#include "atendix/app/nFrmChatSorvikClient_U.h"
 #include "atendix/app/nFrmWebBrowserPadrao_U.h"
 #include "atendix/app/nInstanciaUnica_U.h"
 #include "atendix/core/nParserParameters_U.h"
@@ -31,11 +33,49 @@ const TnServico kServicos[] = {
 
 }  // namespace
 
-void MoveFormToTopOfRightmostMonitor(QWidget* AForm) {
+namespace {
+
+void MoverPelaMoldura(QWidget* AForm) {
   const auto telas = QGuiApplication::screens();
   if (telas.isEmpty()) return;
   const QRect monitor = telas.first()->geometry();
-  AForm->move(monitor.width() - AForm->width(), monitor.height() - AForm->height() - 50);
+  const QSize moldura = AForm->frameGeometry().size();
+  AForm->move(monitor.width() - moldura.width(), monitor.height() - moldura.height() - 50);
+}
+
+// The frame is known only after the window manager has reparented the mapped window; until
+// then the frame is the inner size. Each change of the frame's size in the first seconds
+// places the window again; after that the user owns its place.
+class TnPosicionador : public QObject {
+public:
+  explicit TnPosicionador(QWidget* AForm) : QObject(AForm), FForm(AForm), FMoldura(AForm->frameGeometry().size()) {
+    AForm->installEventFilter(this);
+    QTimer::singleShot(3000, this, [this] { deleteLater(); });
+  }
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AObjeto == FForm && (AEvento->type() == QEvent::Move || AEvento->type() == QEvent::Resize ||
+                             AEvento->type() == QEvent::Show)) {
+      const QSize moldura = FForm->frameGeometry().size();
+      if (moldura != FMoldura) {
+        FMoldura = moldura;
+        MoverPelaMoldura(FForm);
+      }
+    }
+    return false;
+  }
+
+private:
+  QWidget* FForm;
+  QSize FMoldura;
+};
+
+}  // namespace
+
+void MoveFormToTopOfRightmostMonitor(QWidget* AForm) {
+  MoverPelaMoldura(AForm);
+  new TnPosicionador(AForm);
 }
 
 // ---------------------------------------------------------------- request table
@@ -54,13 +94,17 @@ int TnRequestHandler::Iniciar() {
   try {
     std::unique_ptr<TnRequestHandler> handler = CriarHandler();
     if (TnParserParameters::GetValue("abrir_browser", "") == "true") {
+      if (!handler->ValidarParametros()) return 1;
       TnSorvikUtils::AbrirUrlNoBrowser(handler->GetUrlParaAbrirBrowser());
       return 0;
     }
     return handler->Exec();
-  } catch (const std::exception& e) {
+  } catch (const ESorvikErro& e) {
     TnSorvikUtils::ShowMessage(e.what());
     return 1;
+  } catch (const std::exception& e) {
+    TnSorvikUtils::ShowMessage(e.what());
+    return 2;
   }
 }
 
@@ -82,13 +126,34 @@ bool TnChatRequestHandler::ValidarParametrosChat() {
   return false;
 }
 
+TnChatRequestHandler::TnChatRequestHandler() = default;
+TnChatRequestHandler::~TnChatRequestHandler() = default;
+
+TnFrmChatSorvikClient* TnChatRequestHandler::PrepararJanela(int& AExitCode) {
+  AExitCode = 0;
+  FInstancia = std::make_unique<TnInstanciaUnica>();
+  if (FInstancia->AchouProcessoJaExistente(QString::fromStdString(GetNomeWindow()))) return nullptr;
+  FForm = std::make_unique<TnFrmChatSorvikClient>();
+  FInstancia->DefinirJanela(FForm.get());
+  FForm->Iniciar();
+  if (!ValidarParametrosChat()) {
+    FForm->close();
+    AExitCode = 1;
+    return nullptr;
+  }
+  FForm->setWindowTitle(QString::fromStdString(GetNomeWindow()));
+  FForm->resize(415, 450);
+  FForm->Abrir();
+  MoveFormToTopOfRightmostMonitor(FForm.get());
+  return FForm.get();
+}
+
 int TnChatRequestHandler::Exec() {
-  TnInstanciaUnica instancia;
-  if (instancia.AchouProcessoJaExistente(QString::fromStdString(GetNomeWindow()))) return 0;
-  if (!ValidarParametrosChat()) return 1;
-  // The chat window comes with the page bridge; until then the request ends here, in words.
-  TnSorvikUtils::ShowMessage("O atendimento por chat não está disponível nesta versão do Atendix.");
-  return 1;
+  int codigo = 0;
+  if (!PrepararJanela(codigo)) return codigo;
+  QApplication::exec();
+  FForm.reset();
+  return 0;
 }
 
 // ---------------------------------------------------------------- service pages

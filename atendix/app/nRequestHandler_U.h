@@ -9,6 +9,7 @@
 
 namespace atendix {
 
+class TnFrmChatSorvikClient;
 class TnFrmWebBrowserPadrao;
 class TnInstanciaUnica;
 
@@ -18,6 +19,8 @@ public:
   // Serves the request in a window; answers the program's exit code.
   virtual int Exec() = 0;
   virtual std::string GetUrlParaAbrirBrowser() = 0;
+  // The check the window road makes before anything opens; false when it refused (and said so).
+  virtual bool ValidarParametros() { return true; }
 
   // The handler for "servico_tipo"; a service request without its parameters raises here.
   static std::unique_ptr<TnRequestHandler> CriarHandler();
@@ -27,10 +30,20 @@ public:
 
 class TnChatRequestHandler : public TnRequestHandler {
 public:
+  TnChatRequestHandler();
+  ~TnChatRequestHandler() override;
   int Exec() override;
+  // Steps of Exec before the message loop: answers the shown chat window, or nullptr when the
+  // request ended there (another window has the title: AExitCode 0; refused: 1).
+  TnFrmChatSorvikClient* PrepararJanela(int& AExitCode);
   std::string GetUrlParaAbrirBrowser() override;
+  bool ValidarParametros() override { return ValidarParametrosChat(); }
   static std::string GetNomeWindow();
   static bool ValidarParametrosChat();
+
+private:
+  std::unique_ptr<TnInstanciaUnica> FInstancia;
+  std::unique_ptr<TnFrmChatSorvikClient> FForm;
 };
 
 class TnRequestHandlerBrowser : public TnRequestHandler {
@@ -60,7 +73,8 @@ private:
   std::unique_ptr<TnFrmWebBrowserPadrao> FForm;
 };
 
-// Bottom-right corner of the first monitor, 50 pixels above its bottom edge.
+// Bottom-right corner of the first monitor, 50 pixels above its bottom edge, by the window's
+// frame: placed again once a window manager has framed it.
 void MoveFormToTopOfRightmostMonitor(QWidget* AForm);
 
 }  // namespace atendix

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -45,6 +48,10 @@ std::optional<std::string>& DataFixa() {
 }
 TnApresentadorDialogo& Apresentador() {
   static TnApresentadorDialogo a;
+  return a;
+}
+TnApresentadorArquivo& ApresentadorArquivo() {
+  static TnApresentadorArquivo a;
   return a;
 }
 
@@ -240,15 +247,20 @@ void TnSorvikUtils::LogarAcoesSorvik(const std::string& AMsg) {
 
 void TnSorvikUtils::AbrirUrlNoBrowser(const std::string& AUrl) {
   LogarAcoesSorvik("AbrirUrlNoBrowser " + MascararToken(AUrl));
-  std::string baixa = LowerCase(AUrl);
-  if (!ComecaCom(baixa, "http://") && !ComecaCom(baixa, "https://"))
-    throw ESorvikErro("Endereço inválido para o navegador padrão.");
+  if (!EhEnderecoWeb(AUrl)) throw ESorvikErro("Endereço inválido para o navegador padrão.");
 
   std::string programa = "xdg-open";
   std::vector<char*> argv{programa.data(), const_cast<char*>(AUrl.c_str()), nullptr};
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    throw ESorvikErro("Não foi possível abrir o navegador padrão (xdg-open não encontrado).");
+  if (int erro = ::posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv.data(), environ); erro != 0) {
+    if (erro == ENOENT) throw ESorvikErro("Não foi possível abrir o navegador padrão (xdg-open não encontrado).");
+    if (erro == E2BIG)
+      throw ESorvikErro("Não foi possível abrir o navegador padrão: o endereço é longo demais (" +
+                        std::to_string(AUrl.size()) + " caracteres).");
+    if (erro == EACCES) throw ESorvikErro("Não foi possível abrir o navegador padrão (sem permissão para executar o xdg-open).");
+    throw ESorvikErro("Não foi possível abrir o navegador padrão (erro " + std::to_string(erro) + " ao executar o xdg-open: " +
+                      std::strerror(erro) + ").");
+  }
 
   // xdg-open usually hands the address over and ends; some browsers keep it waiting, so its
   // answer is awaited only briefly and the child is reaped in the background afterwards.
@@ -310,6 +322,32 @@ int TnSorvikUtils::MyMessageDlg(const std::string& AMsg, TMsgDlgType ADlgType, c
 
 void TnSorvikUtils::ShowMessage(const std::string& AMsg) {
   MyMessageDlg(AMsg, TMsgDlgType::mtCustom, {mbOK}, {}, "Atendix");
+}
+
+void TnSorvikUtils::DefinirApresentadorArquivo(TnApresentadorArquivo AApresentador) {
+  std::lock_guard<std::mutex> g(TravaEstado());
+  ApresentadorArquivo() = std::move(AApresentador);
+}
+
+std::string TnSorvikUtils::MostrarDialogoArquivo(const TnDialogoArquivo& ADialogo) {
+  TnApresentadorArquivo apresentador;
+  {
+    std::lock_guard<std::mutex> g(TravaEstado());
+    apresentador = ApresentadorArquivo();
+  }
+  return apresentador ? apresentador(ADialogo) : std::string();
+}
+
+std::string TnSorvikUtils::PromptOpenFile(const std::vector<std::string>& AExtensoesPermitidas) {
+  TnDialogoArquivo d;
+  d.Titulo = "Selecione um arquivo para enviar ao atendente";
+  if (AExtensoesPermitidas.empty()) {
+    d.Filtro = "All files (*.*)|*.*";
+  } else {
+    for (const auto& e : AExtensoesPermitidas) d.Filtro += (d.Filtro.empty() ? "*." : "|*.") + LowerCase(e);
+    d.ExtensaoPadrao = AExtensoesPermitidas.front();
+  }
+  return MostrarDialogoArquivo(d);
 }
 
 // ---------------------------------------------------------------- text
@@ -387,22 +425,53 @@ std::string TnSorvikUtils::SorvikEncode(const std::string& AText) {
 }
 
 std::string TnSorvikUtils::MascararToken(const std::string& AUrl) {
-  size_t q = AUrl.find('?');
-  if (q == std::string::npos) return AUrl;
+  // Every "token=" field, wherever a query starts or goes on: the "Url" parameter may bring a
+  // query of its own before the one the program appends.
   std::string out = AUrl;
-  size_t p = q;
-  while (p != std::string::npos && p < out.size()) {
-    size_t campo = p + 1;
-    if (LowerCase(out.substr(campo, 6)) == "token=") {
-      size_t ini = campo + 6;
-      size_t fim = out.find_first_of("&#", ini);
-      if (fim == std::string::npos) fim = out.size();
-      out.replace(ini, fim - ini, "***");
-      p = ini + 3;
-    }
-    p = out.find('&', p + 1);
+  for (size_t p = out.find_first_of("?&"); p != std::string::npos; p = out.find_first_of("?&", p + 1)) {
+    if (LowerCase(out.substr(p + 1, 6)) != "token=") continue;
+    size_t ini = p + 7;
+    size_t fim = out.find_first_of("&#?", ini);
+    if (fim == std::string::npos) fim = out.size();
+    out.replace(ini, fim - ini, "***");
+    p = ini + 2;
   }
   return out;
+}
+
+bool TnSorvikUtils::EhEnderecoWeb(const std::string& AUrl) {
+  std::string baixa = LowerCase(AUrl);
+  size_t ini = ComecaCom(baixa, "http://") ? 7 : ComecaCom(baixa, "https://") ? 8 : 0;
+  if (ini == 0) return false;
+  for (unsigned char c : AUrl)
+    if (c < ' ' || c == 0x7F) return false;
+  size_t fim = AUrl.find_first_of("/?#", ini);
+  std::string autoridade = AUrl.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+  if (size_t arroba = autoridade.rfind('@'); arroba != std::string::npos) autoridade.erase(0, arroba + 1);
+  std::string host = autoridade, porta;
+  if (!host.empty() && host[0] == '[') {
+    size_t fecha = host.find(']');
+    if (fecha == std::string::npos || fecha == 1) return false;
+    for (char c : host.substr(1, fecha - 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    std::string resto = host.substr(fecha + 1);
+    if (!resto.empty() && resto[0] != ':') return false;
+    porta = resto.empty() ? "" : resto.substr(1);
+    host = "[]";
+  } else if (size_t dp = host.find(':'); dp != std::string::npos) {
+    porta = host.substr(dp + 1);
+    host.erase(dp);
+  }
+  if (host.empty()) return false;
+  if (host != "[]")
+    for (unsigned char c : host)
+      if (!std::isalnum(c) && c != '.' && c != '-' && c != '_' && c != '~' && c != '%' && c < 0x80) return false;
+  if (porta.empty()) return true;
+  if (porta.size() > 5) return false;
+  for (char c : porta)
+    if (c < '0' || c > '9') return false;
+  int n = std::stoi(porta);
+  return n >= 1 && n <= 65535;
 }
 
 std::string TnSorvikUtils::MontarUrlPaginaAguarde(const std::string& AUrl) {

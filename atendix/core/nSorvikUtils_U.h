@@ -2,7 +2,9 @@
 // What every part of Atendix shares: its folders and small files, the action log, the default
 // browser, message dialogs, and the support web application's addresses and token.
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,17 @@ struct TnDialogo {
 };
 // Shows the dialog modally and answers the pressed button's result.
 using TnApresentadorDialogo = std::function<int(const TnDialogo&)>;
+
+// An open-file dialog: its title, its filter text ("description|mask|..."), its default
+// extension. The presenter answers the chosen path, or the empty text when cancelled.
+struct TnDialogoArquivo {
+  std::string Titulo;
+  std::string Filtro;
+  std::string ExtensaoPadrao;
+};
+using TnApresentadorArquivo = std::function<std::string(const TnDialogoArquivo&)>;
+
+class TnSorvikRemoteConnection;
 
 class TnSorvikUtils {
 public:
@@ -69,6 +82,45 @@ public:
   // A plain message with an OK button, titled with the program's name.
   static void ShowMessage(const std::string& AMsg);
 
+  static void DefinirApresentadorArquivo(TnApresentadorArquivo AApresentador);
+  static std::string MostrarDialogoArquivo(const TnDialogoArquivo& ADialogo);
+  // "Selecione um arquivo para enviar ao atendente": the chosen path, or "" when cancelled.
+  static std::string PromptOpenFile(const std::vector<std::string>& AExtensoesPermitidas);
+
+  // --- uploads ---
+  // POSTs the file as the multipart part "File1" (application/octet-stream) over HTTP/1.1,
+  // peer and host verified for https (ATENDIX_CA_FILE, when set, names the trusted bundle);
+  // answers the reply body. Raises with "HTTP/1.1 <code> <reason>" for an error status, or the
+  // transfer's own error text. ACancelado, when given, stops the transfer.
+  static std::string SendPostData(const std::string& AUrl, const std::string& APath,
+                                  const std::atomic<bool>* ACancelado = nullptr);
+  static long long GetFileSize(const std::string& AFileName);  // -1 when unreadable
+  static long long ConvertMbToBytes(long long AMb);
+  static bool FileSizeGreaterThanMbSize(const std::string& AFileName, long long AMbLimit);
+  static bool InArrayIgnoreCase(const std::string& AText, const std::vector<std::string>& AArray);
+
+  // --- remote-support tools ---
+  // A connector for "tight", "real" or "anydesk" (exactly); nullptr for any other word.
+  static std::unique_ptr<TnSorvikRemoteConnection> CriarObjVNC(const std::string& ATipo);
+  static void ConectarVNC(const std::string& ATipo, const std::string& AParameters);
+  static void DesconectarVNC(const std::string& ATipo, const std::string& AParameters);
+  static std::string ConectarRemoto(const std::string& ATipo, const std::string& AStringConexao,
+                                    std::function<void(const std::string&)> ADoNotificacao);
+  // The first candidate folder holding the executable, then the remembered one, then the one
+  // the user picks (remembered when it holds the executable); "" when none.
+  static std::string PegarPathPasta(std::vector<std::string> APathsPossiveis, const std::string& APathArqCache,
+                                    const std::string& ANome, const std::string& AExeObrigatorio);
+  // Runs the command without a shell: split at blanks, the first word taken from AWork, AWork
+  // as the current folder, stdin from /dev/null; answers standard output and error together.
+  // " > FILE" sends them to FILE instead (written anew) and answers "". Killed after 60 s.
+  static std::string GetDosOutput(const std::string& ACommandLine, const std::string& AWork);
+  static void DefinirTempoLimiteComandos(int ASegundos);  // tests
+  // The value of AChave in "key=value;key=value" (keys trimmed and compared in upper case).
+  static std::string GetValorParametro(const std::string& AChave, const std::string& ADic);
+  // Whether a top-level window is titled exactly ATitulo (installed by the windowing side).
+  static void DefinirProcuraJanela(std::function<bool(const std::string&)> AProcura);
+  static bool ExisteJanela(const std::string& ATitulo);
+
   // --- text ---
   static std::vector<std::string> StrToStrArray(const std::string& AStr, char ASep);
   static std::string PadronizarString(const std::string& AText);
@@ -81,8 +133,10 @@ public:
   static std::string ResolverToken();
   static std::string ValidarMontarUrlSorvikServico(const std::string& AServico);
   static std::string SorvikEncode(const std::string& AText);
-  // The address with the value of its "token" query field hidden, for the log.
+  // The address with the value of every "token" query field hidden, for the log.
   static std::string MascararToken(const std::string& AUrl);
+  // An http or https address with a host and, when given, a port from 1 to 65535.
+  static bool EhEnderecoWeb(const std::string& AUrl);
   // The inline waiting page that refreshes at once to AUrl followed by "/".
   static std::string MontarUrlPaginaAguarde(const std::string& AUrl);
 

@@ -19,6 +19,10 @@
 #include <fstream>
 #include <sstream>
 
+// After Qt's headers: Xlib's macros would clash with their names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace gui {
@@ -79,127 +83,51 @@ std::string IniciarXvfb(pid_t& APid) {
   return numero.empty() ? "" : ":" + numero;
 }
 
-// ---------------------------------------------------------------- fake web application
+// ---------------------------------------------------------------- window manager
 
-TnServidorFalso::TnServidorFalso() {
-  FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int um = 1;
-  ::setsockopt(FSocket, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::listen(FSocket, 32);
-  socklen_t n = sizeof a;
-  ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n);
-  FPorta = ntohs(a.sin_port);
-  FAceitador = std::thread([this] { Aceitar(); });
-}
-
-TnServidorFalso::~TnServidorFalso() {
-  {
-    std::lock_guard<std::mutex> g(FM);
-    FParar = true;
-    FCv.notify_all();
+namespace {
+bool GerenciadorPresente() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  bool presente = false;
+  if (check != None) {
+    Atom tipo;
+    int formato;
+    unsigned long n = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    presente = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &tipo, &formato, &n, &resto,
+                                  &dados) == Success &&
+               n == 1;
+    if (dados) XFree(dados);
   }
-  ::shutdown(FSocket, SHUT_RDWR);
-  ::close(FSocket);
-  FAceitador.join();
-  for (auto& t : FAtendentes) t.join();
+  XCloseDisplay(d);
+  return presente;
 }
+}  // namespace
 
-void TnServidorFalso::Segurar(bool ASegurar) {
-  std::lock_guard<std::mutex> g(FM);
-  FSegurar = ASegurar;
-  FCv.notify_all();
-}
-
-std::vector<std::string> TnServidorFalso::Pedidos() {
-  std::lock_guard<std::mutex> g(FM);
-  return FPedidos;
-}
-
-std::string TnServidorFalso::EsperarPedido(const std::function<bool(const std::string&)>& APred,
-                                           std::chrono::milliseconds ATempo) {
-  std::unique_lock<std::mutex> lk(FM);
-  std::string achado;
-  FCv.wait_for(lk, ATempo, [&] {
-    for (const auto& p : FPedidos)
-      if (APred(p)) {
-        achado = p;
-        return true;
-      }
-    return false;
-  });
-  return achado;
-}
-
-void TnServidorFalso::Aceitar() {
-  for (;;) {
-    int fd = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    std::lock_guard<std::mutex> g(FM);
-    if (FParar) {
-      ::close(fd);
-      return;
-    }
-    FAtendentes.emplace_back([this, fd] { Atender(fd); });
+TnGerenciadorJanelas::TnGerenciadorJanelas() {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args{"openbox", "--sm-disable"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&FPid, "openbox", &fa, nullptr, argv.data(), environ) != 0) FPid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  for (int i = 0; FPid > 0 && i < 100 && !FAtivo; ++i) {
+    FAtivo = GerenciadorPresente();
+    if (!FAtivo) std::this_thread::sleep_for(100ms);
   }
 }
 
-void TnServidorFalso::Atender(int AFd) {
-  timeval tv{10, 0};
-  ::setsockopt(AFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::string pedido;
-  char buf[4096];
-  while (pedido.find("\r\n\r\n") == std::string::npos && pedido.size() < 65536) {
-    ssize_t n = ::recv(AFd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    pedido.append(buf, n);
-  }
-  std::istringstream linha(pedido.substr(0, pedido.find("\r\n")));
-  std::string metodo, alvo;
-  linha >> metodo >> alvo;
-  if (alvo.empty()) {
-    ::close(AFd);
-    return;
-  }
-  const bool servico = alvo.rfind("/api/servicos/", 0) == 0;
-  {
-    std::unique_lock<std::mutex> lk(FM);
-    FPedidos.push_back(alvo);
-    FCv.notify_all();
-    if (servico) FCv.wait_for(lk, 60s, [this] { return !FSegurar || FParar; });
-  }
-  std::string status = "404 Not Found", tipo = "text/plain", corpo = "nada";
-  if (servico) {
-    status = "200 OK";
-    tipo = "text/html; charset=utf-8";
-    corpo = "<!DOCTYPE html><html><head><title>Servicos</title></head>"
-            "<body style=\"margin:0;background:#00a000;color:#fff\"><h1>Servi&ccedil;os</h1>"
-            "<script>fetch('/carregado').catch(function(){});</script></body></html>";
-  } else if (alvo == "/carregado") {
-    status = "204 No Content";
-    corpo.clear();
-  }
-  std::string resposta = "HTTP/1.1 " + status + "\r\nContent-Type: " + tipo +
-                         "\r\nContent-Length: " + std::to_string(corpo.size()) +
-                         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + corpo;
-  ::send(AFd, resposta.data(), resposta.size(), MSG_NOSIGNAL);
-  ::shutdown(AFd, SHUT_WR);
-  ::close(AFd);
-}
-
-int PortaFechada() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
+TnGerenciadorJanelas::~TnGerenciadorJanelas() {
+  if (FPid <= 0) return;
+  ::kill(FPid, SIGTERM);
+  ::waitpid(FPid, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- program folder and process
@@ -209,6 +137,7 @@ TnPasta::TnPasta() {
   Dir = ::mkdtemp(tmpl);
   fs::copy_file(ATENDIX_EXE, Exe());
   fs::create_directories(Dir / "bin");
+  fs::create_directories(Home());
   EscreverArquivo(Dir / "bin/xdg-open",
                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + ArquivoXdg().string() + "'\n");
   fs::permissions(Dir / "bin/xdg-open", fs::perms::owner_all);
@@ -219,6 +148,14 @@ TnPasta::~TnPasta() {
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }
+}
+
+std::vector<std::string> TnPasta::ArquivosNaHome() const {
+  std::vector<std::string> v;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(Home(), ec); it != fs::recursive_directory_iterator(); ++it)
+    if (!it->is_directory()) v.push_back(fs::relative(it->path(), Home()).string());
+  return v;
 }
 
 std::vector<std::string> TnPasta::ArgumentosXdg() const { return Linhas(ArquivoXdg()); }
@@ -236,8 +173,12 @@ TnProcesso::TnProcesso(const TnPasta& APasta, const std::vector<std::string>& AA
   env["ATENDIX_DESATIVAR_GPU"] = "1";
   // Windows are one per title and user session: each test folder is a session of its own.
   env["XDG_RUNTIME_DIR"] = APasta.Dir.string();
+  // A home of its own, so that whatever the program writes outside its folder shows.
+  env["HOME"] = APasta.Home().string();
+  for (const char* xdg : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) env.erase(xdg);
   env["ATENDIX_TESTE_DIALOGOS"] = APasta.ArquivoDialogos().string();
   env["ATENDIX_TESTE_RESPOSTAS"] = ARespostas;
+  env["ATENDIX_CA_FILE"] = TnServidorFalso::ArquivoCertificado();
   std::vector<std::string> envs;
   for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
   std::vector<char*> envp;

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include "ServidorFalso.h"
+
 #include <QImage>
 #include <QString>
 #include <chrono>
@@ -24,36 +26,17 @@ using namespace std::chrono_literals;
 // Starts Xvfb on a display it picks itself; answers ":N" (empty on failure).
 std::string IniciarXvfb(pid_t& APid);
 
-// The support web application: its service pages answer a green page whose script calls back
-// "/carregado"; while Segurar is set, the service pages wait before they answer.
-class TnServidorFalso {
+// A window manager (openbox) on the tests' display, for as long as the object lives.
+class TnGerenciadorJanelas {
 public:
-  TnServidorFalso();
-  ~TnServidorFalso();
-  int Porta() const { return FPorta; }
-  std::string Base() const { return "127.0.0.1:" + std::to_string(FPorta); }
-  void Segurar(bool ASegurar);
-  std::vector<std::string> Pedidos();  // request targets, in arrival order
-  // Waits until a request target satisfies APred; answers it, or "" after ATempo.
-  std::string EsperarPedido(const std::function<bool(const std::string&)>& APred,
-                            std::chrono::milliseconds ATempo);
+  TnGerenciadorJanelas();
+  ~TnGerenciadorJanelas();
+  bool Ativo() const { return FAtivo; }
 
 private:
-  void Aceitar();
-  void Atender(int AFd);
-  int FSocket = -1;
-  int FPorta = 0;
-  bool FParar = false;
-  bool FSegurar = false;
-  std::mutex FM;
-  std::condition_variable FCv;
-  std::vector<std::string> FPedidos;
-  std::thread FAceitador;
-  std::vector<std::thread> FAtendentes;
+  pid_t FPid = -1;
+  bool FAtivo = false;
 };
-
-// A free port that nothing listens on.
-int PortaFechada();
 
 // A folder with its own Atendix (so its program folder is the test's), a fake xdg-open first
 // on the PATH, and the dialog responder's files.
@@ -65,6 +48,8 @@ public:
   fs::path Exe() const { return Dir / "Atendix"; }
   fs::path ArquivoXdg() const { return Dir / "xdg-open.args"; }
   fs::path ArquivoDialogos() const { return Dir / "dialogos.txt"; }
+  fs::path Home() const { return Dir / "home"; }  // the program's HOME
+  std::vector<std::string> ArquivosNaHome() const;
   std::vector<std::string> ArgumentosXdg() const;  // one per line; empty when never called
   // Each dialog as "kind\ttitle\ttext\tbuttons\tanswer".
   std::vector<std::string> Dialogos() const;

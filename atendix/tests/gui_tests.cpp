@@ -11,6 +11,7 @@
 #include "atendix/app/nFrmWebBrowserPadrao_U.h"
 #include "atendix/app/nNavegador_U.h"
 #include "atendix/app/nRequestHandler_U.h"
+#include "atendix/app/nX11_U.h"
 #include "atendix/core/nParserParameters_U.h"
 #include "atendix/core/nSorvikUtils_U.h"
 
@@ -100,6 +101,7 @@ TEST(Atendix, ServicePagesOpenInTheirWindowAfterTheWaitingPage) {
     }
     EXPECT_TRUE(fs::is_directory(pasta.Dir / "engine_chrome/User Data"));
     EXPECT_TRUE(fs::is_directory(pasta.Dir / "engine_chrome/cache"));
+    EXPECT_EQ(pasta.ArquivosNaHome(), std::vector<std::string>{}) << "the engine keeps its files in the program folder";
     EXPECT_TRUE(pasta.ArgumentosXdg().empty());
     EXPECT_TRUE(pasta.Dialogos().empty());
     EXPECT_EQ(atendix.Esperar(0ms), -1) << "still open: " << atendix.Saida();
@@ -121,6 +123,49 @@ TEST(Atendix, UnreachablePageOffersTheDefaultBrowser) {
     if (resposta == "Sim") esperado.push_back("http://" + base + "/api/servicos/listar?token=" + Token());
     EXPECT_EQ(pasta.ArgumentosXdg(), esperado);
   }
+}
+
+TEST(Atendix, AddressThatIsNoWebAddressGivesTheLoadErrorPrompt) {
+  struct Caso {
+    const char* Url;
+    const char* Resposta;
+    std::vector<std::string> Dialogos;
+  } casos[] = {
+      {"127.0.0.1:99999", "Não", {std::string(kErroConexao) + "Não"}},
+      // "Sim" hands nothing to the default browser either: the address is no web address.
+      {"javascript:alert(1)", "Sim",
+       {std::string(kErroConexao) + "Sim", "mensagem\tAtendix\tEndereço inválido para o navegador padrão.\tOK\tOK"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Url);
+    TnPasta pasta;
+    TnProcesso atendix(pasta, Campos(c.Url, {"-servico_tipo", "novo"}), c.Resposta);
+    EXPECT_EQ(atendix.Esperar(60s), 0) << atendix.Saida();
+    EXPECT_EQ(pasta.Dialogos(), c.Dialogos);
+    EXPECT_TRUE(pasta.ArgumentosXdg().empty());
+  }
+}
+
+TEST(Atendix, WindowIsPlacedByItsFrameUnderAWindowManager) {
+  TnGerenciadorJanelas wm;
+  ASSERT_TRUE(wm.Ativo());
+  TnServidorFalso web;
+  TnPasta pasta;
+  TnProcesso atendix(pasta, Campos(web.Base(), {"-servico_tipo", "listar"}));
+  QRect moldura;
+  // The frame's bottom-right corner sits at the screen's right edge, 50 pixels above its bottom.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        moldura = TnX11::Moldura(TnX11::AcharJanela("Consultar Serviços"));
+        // Framed (taller than its inner 510 pixels), and placed by that frame.
+        return moldura.height() > 510 && moldura.right() == 1279 && moldura.bottom() == 1024 - 50 - 1;
+      },
+      30000))
+      << moldura.x() << "," << moldura.y() << " " << moldura.width() << "x" << moldura.height() << " "
+      << atendix.Saida();
+  CapturarTela("moldura");
+  atendix.Terminar();
+  EXPECT_NE(atendix.Esperar(30s), -1);
 }
 
 TEST(Atendix, DefaultBrowserOptionHandsTheExactAddress) {
@@ -169,6 +214,10 @@ TEST(Atendix, MissingOrBadParametersGiveMessagesAndOpenNothing) {
        {"-servico_tipo", "listar", "-abrir_browser", "true", "-Url", web.Base()},
        nullptr, "", 1, "mensagem\tAtendix\tOperação inválida\tOK\tOK", {}},
       {"chat without fields", {"-Url", web.Base()}, nullptr, "", 1, "mensagem\tAtendix\tOperação inválida\tOK\tOK", {}},
+      {"chat to the default browser without fields", {"-abrir_browser", "true"}, nullptr, "", 1,
+       "mensagem\tAtendix\tOperação inválida\tOK\tOK", {}},
+      {"chat to the default browser with a token but no address", {"-abrir_browser", "true", "-token", "tk"}, nullptr,
+       "", 1, "mensagem\tAtendix\tEndereço inválido para o navegador padrão.\tOK\tOK", {}},
       {"chat without fields in debug mode",
        {"-Url", web.Base(), "-MODO_DEBUG", "TRUE"}, nullptr, "", 1,
        "mensagem\tAtendix\tVerifique parâmetros obrigatórios: "
@@ -181,8 +230,6 @@ TEST(Atendix, MissingOrBadParametersGiveMessagesAndOpenNothing) {
       {"old browser, default browser instead", Campos(web.Base(), {"-servico_tipo", "novo"}),
        "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer]\nVersion=9.0\n", "Sim", 0, pergunta + "Sim",
        {"http://" + web.Base() + "/api/servicos/novo?token=" + Token()}},
-      {"\"True\" is not \"true\": no default browser", {"-Url", web.Base(), "-token", "tk", "-abrir_browser", "True"},
-       nullptr, "", 1, "mensagem\tAtendix\tO atendimento por chat não está disponível nesta versão do Atendix.\tOK\tOK", {}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Nome);

@@ -67,22 +67,18 @@ const TnRecursoForm* TnVevDMEmpresa::TClass::RecursoForm() const {
       .Campos =
           {
               {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault,
-               {{"Required", "True"},
-                {"AutoIncrementar", "True"},
-                {"Dicionario", "CODIGOEMPRESA"},
-                {"DicListaProperty", "AutoIncrementar;CustomConstraint;ConstraintErrorMessage;LinkLookupCadastro;"
-                                     "LinkLookupDataSetNome;TipoControle;Visible;MinValue;MaxValue"},
-                {"MaxLength", "5"},
-                {"MinValue", "1"},
-                {"MaxValue", "32767"},
-                {"ConstraintErrorMessage", "Código da empresa inválido!"}}},
+               {.Dicionario = "CODIGOEMPRESA",
+                .DicListaProperty = "AutoIncrementar;CustomConstraint;ConstraintErrorMessage;LinkLookupCadastro;"
+                                    "LinkLookupDataSetNome;TipoControle;Visible;MinValue;MaxValue",
+                .MaxLength = 5, .Required = true, .MinValue = 1, .MaxValue = 32767,
+                .ConstraintErrorMessage = "Código da empresa inválido!", .AutoIncrementar = true}},
               {"TnStringField", "NOMEEMPRESA", 100, 0, pfDefault,
-               {{"Required", "True"}, {"DisplayLabel", "Razão Social"}, {"Hint", "Razão Social / Nome"}}},
+               {.DisplayLabel = "Razão Social", .Hint = "Razão Social / Nome", .Required = true}},
               {"TnBlobField", "LOGOTIPOEMPRESA", 0, 0, pfDefault,
-               {{"DisplayLabel", "LogoTipo"},
-                {"Hint", "Carrege a imagem com o logotipo da empresa"},
-                {"TipoControle", "ntcImage"}}},
-              {"TnBlobField", "MARCADAGUAEMPRESA", 0, 0, pfDefault, {{"DisplayLabel", "Marca D'água"}, {"TipoControle", "ntcImage"}}},
+               {.DisplayLabel = "LogoTipo", .Hint = "Carrege a imagem com o logotipo da empresa",
+                .TipoControle = TnTipoControle::ntcImage}},
+              {"TnBlobField", "MARCADAGUAEMPRESA", 0, 0, pfDefault, {.DisplayLabel = "Marca D'água",
+                                                                     .TipoControle = TnTipoControle::ntcImage}},
           },
       .TipoForm = ntfCadPage,
       .Caption = "Empresas",
@@ -94,10 +90,55 @@ const TnRecursoForm* TnVevDMEmpresa::TClass::RecursoForm() const {
   return &r;
 }
 
+// One row per detail, in the order of the form: the desktop pages and tabs and the web routes.
+const TnTabelaDetalhes* TnVevDMEmpresa::TClass::TabelaDetalhes() const {
+  static const char* const kSocios = "Sócios (&2)";
+  static const char* const kAcompanhamento = "Acompanhamento Empresa/Estabelecimento (&4)";
+  static const TnTabelaDetalhes t{
+      .CampoMestre = "CODIGOEMPRESA",
+      .Flag1 = true,
+      .Flag2 = false,
+      .Flag3 = true,
+      .Itens = {
+          {.Classe = "TnVevDMEstab", .Rota = "Estab", .CaptionWeb = "Estabelecimentos",
+           .CaptionDesktop = "Estabelecimentos (&1)"},
+          {.Classe = "TnVevDMSocio", .Rota = "socio", .CaptionWeb = "Sócios", .Aba = kSocios, .CaptionDesktop = "Sócios"},
+          {.Classe = "TnVevDPBaixarSocio", .Aba = kSocios, .CaptionDesktop = "Baixar Sócios", .Processo = true},
+          {.Classe = "TnVevDMCfgEmpresaVev", .Rota = "empresagem", .CaptionWeb = "Configurações Gerais",
+           .CaptionDesktop = "Configurações Gerais (&3)"},
+          {.Classe = "TnVevDMEmpresaSegmento", .Rota = "segmento", .CaptionWeb = "Segmentação de Clientes",
+           .Aba = kAcompanhamento, .CaptionDesktop = "Segmentação de Clientes"},
+          {.Classe = "TnVevDMHistoricoEmpresa", .Rota = "situacaoempresa", .CaptionWeb = "Situação Empresa Matriz/Filiais",
+           .Aba = kAcompanhamento, .CaptionDesktop = "Situação Empresa Matriz/Filiais"},
+          {.Classe = "TnVevDMEstabHistorico", .Rota = "estabhistorico", .CaptionWeb = "Histórico Empresa Matriz/Filiais",
+           .Aba = kAcompanhamento, .CaptionDesktop = "Histórico Empresa Matriz/Filiais"},
+          {.Classe = "TnVevDMEMPRESAHISTORICOSOC", .Rota = "estabhistoricosoc",
+           .CaptionWeb = "Histórico Responsabilidade Legal", .Aba = kAcompanhamento,
+           .CaptionDesktop = "Histórico Responsabilidade Legal"},
+          {.Classe = "TnVevDMCnaeEstab", .Rota = "cnaes", .CaptionWeb = "CNAE Matriz/Filiais", .Aba = kAcompanhamento,
+           .CaptionDesktop = "CNAE Matriz/Filiais"},
+          {.Classe = "TnVevDPBaixarEstab", .Aba = kAcompanhamento, .CaptionDesktop = "Baixar Matriz/Filiais",
+           .Processo = true},
+          {.Classe = "TnVevDMOutorgado", .Rota = "outorga", .CaptionWeb = "Outorga", .Aba = kAcompanhamento,
+           .CaptionDesktop = "Outorga"},
+          {.Classe = "TnVevDMPROCURADOR", .Rota = "procurador", .CaptionWeb = "Procurador", .Aba = kAcompanhamento,
+           .CaptionDesktop = "Procurador"},
+          {.Classe = "TnVevDMVELUESTABEXCECAO", .Rota = "veluestabexcecao",
+           .CaptionWeb = "Velu - Exceção de publicação de obrigação", .Aba = kAcompanhamento,
+           .CaptionDesktop = "Velu - Exceção de publicação de obrigação"},
+          {.Classe = "TnVevDMSituacaoModulo", .Rota = "SituacaoModulo", .CaptionWeb = "Controle Módulos do Sistema",
+           .Aba = "Controle Módulos do Sistema (&5)", .CaptionDesktop = "Controle Módulos do Sistema",
+           .Condicao = [] { return nDMDireitoUsuario().ControleModulos(); }},
+          // The page passes its key field in lower case.
+          {.Classe = "TnFpaDMListaCertificadoEmpresa", .Rota = "CertificadoEmpresa", .CaptionWeb = "Certificados",
+           .CaptionDesktop = "Certificados (&6)", .CampoDesktop = "codigoempresa"},
+      }};
+  return &t;
+}
+
 TnVevDMEmpresa::TnVevDMEmpresa() {
   // The form's actions as its resource declares them; creation shows two and sets the images.
-  auto cfg = std::make_unique<TnActAbrirCadastro>();
-  cfg->Name = "nActAbrirCfgInteligente";
+  auto* cfg = CriarAcaoModulo<TnActAbrirCadastro>("nActAbrirCfgInteligente");
   DefinirAcaoSecundaria(*cfg, "Configurador Inteligente", "Ctrl+F9");
   cfg->TipoAcaoCloud = apSecundaria;
   cfg->NomeClasse = "TnVevDMConfiguradorInteligenteOutrasEmpresas";
@@ -106,10 +147,9 @@ TnVevDMEmpresa::TnVevDMEmpresa() {
   cfg->CampoDetalhe = "CODIGOEMPRESA";
   cfg->Visible = false;
   cfg->OnExecute = [this](TnAction& A) { nActAbrirCfgInteligenteExecute(A); };
-  FActAbrirCfgInteligente = static_cast<TnActAbrirCadastro*>(FAcoes.Add(std::move(cfg)));
+  FActAbrirCfgInteligente = cfg;
 
-  auto lote = std::make_unique<TnActAbrirProcesso>();
-  lote->Name = "nActCadastrarEstabelecimentosEmLote";
+  auto* lote = CriarAcaoModulo<TnActAbrirProcesso>("nActCadastrarEstabelecimentosEmLote");
   DefinirAcaoSecundaria(*lote, "Cadastro de Estab. em Lote", "Ctrl+F8");
   lote->NomeClasse = "TnVevDPCadastrarEstabEmLoteNorvalt";
   lote->DadoAdicional = "custom";
@@ -117,10 +157,9 @@ TnVevDMEmpresa::TnVevDMEmpresa() {
   lote->ImageIndex = 200;
   lote->Visible = false;
   lote->OnExecute = [this](TnAction& A) { nActCadastrarEstabelecimentosEmLoteExecute(A); };
-  FActCadastrarEstabEmLote = static_cast<TnActAbrirProcesso*>(FAcoes.Add(std::move(lote)));
+  FActCadastrarEstabEmLote = lote;
 
-  auto kv = std::make_unique<TnActAbrirProcesso>();
-  kv->Name = "nActEnviaDadosKV";
+  auto* kv = CriarAcaoModulo<TnActAbrirProcesso>("nActEnviaDadosKV");
   DefinirAcaoSecundaria(*kv, "Integrar Brevant Negócio", "");
   kv->NomeClasse = "TnVevDPEnviarPessoaKV";
   kv->AbrirExecutar = true;
@@ -128,7 +167,7 @@ TnVevDMEmpresa::TnVevDMEmpresa() {
   kv->DadoAdicional = "custom";
   kv->ClasseWeb = "btn-grid-green";
   kv->OnExecute = [this](TnAction& A) { nActEnviaDadosKVExecute(A); };
-  FActEnviaDadosKV = static_cast<TnActAbrirProcesso*>(FAcoes.Add(std::move(kv)));
+  FActEnviaDadosKV = kv;
 }
 
 TnVevDMEmpresa::~TnVevDMEmpresa() { FecharAbertos(); }
@@ -149,40 +188,13 @@ void TnVevDMEmpresa::DataModuleCreate() {
     FActEnviaDadosKV->ImageIndex = 369;
     FActCadastrarEstabEmLote->ImageIndex = 400;
   }
-  if (!EhCloud()) return;
-  AddInfoDetalhe("TnVevDMEstab", "Estab", "Estabelecimentos");
-  AddInfoDetalhe("TnVevDMSocio", "socio", "Sócios");
-  AddInfoDetalhe("TnVevDMCfgEmpresaVev", "empresagem", "Configurações Gerais");
-  AddInfoDetalhe("TnVevDMEmpresaSegmento", "segmento", "Segmentação de Clientes");
-  AddInfoDetalhe("TnVevDMHistoricoEmpresa", "situacaoempresa", "Situação Empresa Matriz/Filiais");
-  AddInfoDetalhe("TnVevDMEstabHistorico", "estabhistorico", "Histórico Empresa Matriz/Filiais");
-  AddInfoDetalhe("TnVevDMEMPRESAHISTORICOSOC", "estabhistoricosoc", "Histórico Responsabilidade Legal");
-  AddInfoDetalhe("TnVevDMCnaeEstab", "cnaes", "CNAE Matriz/Filiais");
-  AddInfoDetalhe("TnVevDMOutorgado", "outorga", "Outorga");
-  AddInfoDetalhe("TnVevDMPROCURADOR", "procurador", "Procurador");
-  AddInfoDetalhe("TnVevDMVELUESTABEXCECAO", "veluestabexcecao", "Velu - Exceção de publicação de obrigação");
-  if (nDMDireitoUsuario().ControleModulos())
-    AddInfoDetalhe("TnVevDMSituacaoModulo", "SituacaoModulo", "Controle Módulos do Sistema");
-  AddInfoDetalhe("TnFpaDMListaCertificadoEmpresa", "CertificadoEmpresa", "Certificados");
+  // The web routes of the details (web edition only) came with the inherited creation.
 }
 
 void TnVevDMEmpresa::DataModuleDestroy() {
   // What the actions opened hangs on this module's dataset: it goes first.
   FecharAbertos();
   TnDMClientDataSet::DataModuleDestroy();
-}
-
-void TnVevDMEmpresa::AddInfoDetalhe(std::string AClasse, std::string ARota, std::string ACaption) {
-  TnRotaDetalhe r;
-  r.Classe = std::move(AClasse);
-  r.CampoMestre = "CODIGOEMPRESA";
-  r.CampoDetalhe = "CODIGOEMPRESA";
-  r.Rota = std::move(ARota);
-  r.Caption = std::move(ACaption);
-  r.Flag1 = true;
-  r.Flag2 = false;
-  r.Flag3 = true;
-  FRotas.push_back(std::move(r));
 }
 
 void TnVevDMEmpresa::ConfigurarTabela() {
@@ -195,45 +207,10 @@ void TnVevDMEmpresa::ConfigurarTabela() {
   cds.FindKey({Variant(codigo)});
 }
 
-void TnVevDMEmpresa::PublicarNoForm(TnForm& AForm) {
-  for (const auto& r : FRotas) AForm.AddInfoDetalhe(r);
-  AForm.Actions().Add(std::make_unique<TnActAbrirCadastro>(*FActAbrirCfgInteligente));
-  AForm.Actions().Add(std::make_unique<TnActAbrirProcesso>(*FActCadastrarEstabEmLote));
-  AForm.Actions().Add(std::make_unique<TnActAbrirProcesso>(*FActEnviaDadosKV));
-}
-
 void TnVevDMEmpresa::DepoisConfigurar(TnForm* AFormulario) {
+  // The inherited one builds the desktop pages of the details on a page form outside the web edition.
   TnDMClientDataSet::DepoisConfigurar(AFormulario);
-  if (AFormulario) PublicarNoForm(*AFormulario);
   nClientDataSet().AutoInsert = false;
-  if (!dynamic_cast<TnFrmCadPage*>(AFormulario) || EhCloud()) return;
-  TnForm& AForm = *AFormulario;
-  AForm.CheckPageControl();
-  AForm.CriarDetalheEmPage(nullptr, "TnVevDMEstab", "CODIGOEMPRESA", "Estabelecimentos (&1)");
-
-  TnTabSheet* tab = AForm.CriarTabSheet("Sócios (&2)");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMSocio", "CODIGOEMPRESA", "Sócios");
-  AForm.CriarProcessoEmPage(tab, "TnVevDPBaixarSocio", "Baixar Sócios");
-
-  AForm.CriarDetalheEmPage(nullptr, "TnVevDMCfgEmpresaVev", "CODIGOEMPRESA", "Configurações Gerais (&3)");
-
-  tab = AForm.CriarTabSheet("Acompanhamento Empresa/Estabelecimento (&4)");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMEmpresaSegmento", "CODIGOEMPRESA", "Segmentação de Clientes");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMHistoricoEmpresa", "CODIGOEMPRESA", "Situação Empresa Matriz/Filiais");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMEstabHistorico", "CODIGOEMPRESA", "Histórico Empresa Matriz/Filiais");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMEMPRESAHISTORICOSOC", "CODIGOEMPRESA", "Histórico Responsabilidade Legal");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMCnaeEstab", "CODIGOEMPRESA", "CNAE Matriz/Filiais");
-  AForm.CriarProcessoEmPage(tab, "TnVevDPBaixarEstab", "Baixar Matriz/Filiais");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMOutorgado", "CODIGOEMPRESA", "Outorga");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMPROCURADOR", "CODIGOEMPRESA", "Procurador");
-  AForm.CriarDetalheEmPage(tab, "TnVevDMVELUESTABEXCECAO", "CODIGOEMPRESA", "Velu - Exceção de publicação de obrigação");
-
-  if (nDMDireitoUsuario().ControleModulos()) {
-    tab = AForm.CriarTabSheet("Controle Módulos do Sistema (&5)");
-    AForm.CriarDetalheEmPage(tab, "TnVevDMSituacaoModulo", "CODIGOEMPRESA", "Controle Módulos do Sistema");
-  }
-
-  AForm.CriarDetalheEmPage(nullptr, "TnFpaDMListaCertificadoEmpresa", "codigoempresa", "Certificados (&6)");
 }
 
 TnVevDMEmpresa::TnModuloAberto* TnVevDMEmpresa::Aberto(std::string_view AClasse) {

@@ -15,6 +15,8 @@ class TnVevDMEmpresa : public fw::TnDMClientDataSet {
  public:
   struct TClass : fw::TnDMClientDataSet::TClass {
     const fw::TnRecursoForm* RecursoForm() const override;
+    // Its details: the desktop pages and the web routes.
+    const fw::TnTabelaDetalhes* TabelaDetalhes() const override;
     fw::TnPerModulos PegarModulos() const override { return {fw::npmnVev}; }
     void GerarPrincAction(fw::TnActionList& AActionList, const fw::TNotifyEvent& AOnExecute,
                           const fw::TnPerModulos& AModulos) const override;
@@ -31,17 +33,12 @@ class TnVevDMEmpresa : public fw::TnDMClientDataSet {
   void DepoisConfigurar(fw::TnForm* AForm) override;
   void ConfigurarTabela() override;
 
-  // The form's secondary actions; the form shows copies of them.
+  // The form's secondary actions (module actions: the form shows these very objects).
   fw::TnActAbrirCadastro& nActAbrirCfgInteligente() const { return *FActAbrirCfgInteligente; }
   fw::TnActAbrirProcesso& nActCadastrarEstabelecimentosEmLote() const { return *FActCadastrarEstabEmLote; }
   fw::TnActAbrirProcesso& nActEnviaDadosKV() const { return *FActEnviaDadosKV; }
-  const fw::TnActionList& AcoesModulo() const { return FAcoes; }
-  // The web detail routes declared at creation (web edition only); the form receives them.
-  const std::vector<fw::TnRotaDetalhe>& RotasDetalhe() const { return FRotas; }
 
  private:
-  void AddInfoDetalhe(std::string AClasse, std::string ARota, std::string ACaption);
-  void PublicarNoForm(fw::TnForm& AForm);
   void nActAbrirCfgInteligenteExecute(fw::TnAction& ASender);
   void nActCadastrarEstabelecimentosEmLoteExecute(fw::TnAction& ASender);
   void nActEnviaDadosKVExecute(fw::TnAction& ASender);
@@ -55,10 +52,8 @@ class TnVevDMEmpresa : public fw::TnDMClientDataSet {
   TnModuloAberto& Abrir(const fw::TnActAbrir& AAcao);
   void FecharAbertos();
 
-  fw::TnActionList FAcoes;
   fw::TnActAbrirCadastro* FActAbrirCfgInteligente = nullptr;
   fw::TnActAbrirProcesso* FActCadastrarEstabEmLote = nullptr;
   fw::TnActAbrirProcesso* FActEnviaDadosKV = nullptr;
-  std::vector<fw::TnRotaDetalhe> FRotas;
   std::vector<TnModuloAberto> FAbertos;
 };

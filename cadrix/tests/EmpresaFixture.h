@@ -9,6 +9,7 @@
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Packages.h"
+#include "host/PacotesSuite.h"
 
 namespace fw::test {
 
@@ -17,7 +18,7 @@ class TEmpresaTest : public TDbTest {
   static void SetUpTestSuite() {
     if (!Pacotes()) {
       Pacotes() = std::make_unique<TnPacotes>();
-      AbrirPacotes(*Pacotes(), SUITE_BIN_DIR);
+      AbrirPacotes(*Pacotes(), host::PacotesSuite(), SUITE_BIN_DIR);
     }
   }
   static void TearDownTestSuite() { Pacotes().reset(); }

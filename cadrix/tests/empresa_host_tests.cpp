@@ -59,6 +59,8 @@ TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
   const json* l = AcaoDoMenu(menu, "actTnVevDCPessoaAtividadeSecundaria");
   ASSERT_NE(l, nullptr);
   EXPECT_EQ((*l)["Category"], "01 Cadastros\\60 -Fornecedores e Clientes");
+  EXPECT_EQ((*l)["Caption"], "Manutenção de Atividades Federais Secundárias");
+  EXPECT_EQ((*l)["MenuIndex"], 0);
   EXPECT_EQ((*l)["CriarMenu"], false);
   EXPECT_EQ((*l)["CriarHTTP"], false);
   EXPECT_EQ((*l)["ControlaDireito"], false);
@@ -120,6 +122,44 @@ TEST_P(EmpresaHostTest, OpensOnTheWorkingCompanyWithThePagesOfHostAndRights) {
   }
 }
 
+// The web edition's routes with their names and flags, the grid's columns with their properties and
+// the form's actions (the module's own among the standard ones), in JSON.
+TEST_P(EmpresaHostTest, JsonShowsRoutesColumnsAndActions) {
+  TSaidaHost s = Host({"--host", "web", "--controle-modulos", "open", "TnVevDMEmpresa", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json f = json::parse(s.Out)["form"];
+  ASSERT_EQ(f["routes"].size(), 13u);
+  EXPECT_EQ(f["routes"][0], json({{"class", "TnVevDMEstab"},
+                                  {"masterField", "CODIGOEMPRESA"},
+                                  {"detailField", "CODIGOEMPRESA"},
+                                  {"caption", "Estabelecimentos"},
+                                  {"route", "Estab"},
+                                  {"emptyText", ""},
+                                  {"flags", {true, false, true}}}));
+  std::vector<std::string> rotas;
+  for (const auto& r : f["routes"]) rotas.push_back(r["route"]);
+  EXPECT_EQ(rotas, (std::vector<std::string>{"Estab", "socio", "empresagem", "segmento", "situacaoempresa",
+                                             "estabhistorico", "estabhistoricosoc", "cnaes", "outorga", "procurador",
+                                             "veluestabexcecao", "SituacaoModulo", "CertificadoEmpresa"}));
+  EXPECT_TRUE(f["pages"].empty());
+
+  s = Host({"open", "TnVevDMEmpresa", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  f = json::parse(s.Out)["form"];
+  std::vector<std::string> colunas;
+  for (const auto& c : f["columns"])
+    colunas.push_back(std::to_string(c["index"].get<int>()) + "|" + c["field"].get<std::string>() + "|" +
+                      c["control"].get<std::string>());
+  EXPECT_EQ(colunas, (std::vector<std::string>{"0|CODIGOEMPRESA|", "1|NOMEEMPRESA|", "2|LOGOTIPOEMPRESA|ntcImage",
+                                               "3|MARCADAGUAEMPRESA|ntcImage"}));
+  EXPECT_EQ(f["columns"][1]["title"], "Razão Social");
+  std::vector<std::string> acoes;
+  for (const auto& a : f["actions"]) acoes.push_back(a["name"].get<std::string>() + (a["enabled"] ? "" : "-"));
+  EXPECT_EQ(acoes, (std::vector<std::string>{"actDataSetInsert", "actDataSetDelete", "actDataSetEdit", "actDataSetPost",
+                                             "actDataSetCancel", "nActAbrirCfgInteligente",
+                                             "nActCadastrarEstabelecimentosEmLote", "nActEnviaDadosKV"}));
+}
+
 TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   struct Caso {
     std::vector<std::string> Campos;
@@ -141,6 +181,126 @@ TEST_P(EmpresaHostTest, InsertsGoThroughTheModuleChecks) {
   TSaidaHost s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=Marcenaria Ipê Amarelo Ltda"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
   EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), "Marcenaria Ipê Amarelo Ltda");
+}
+
+// The company form's secondary actions as the form shows them on each host: caption, shortcut, the
+// host's image, and the module each one opens.
+TEST_P(EmpresaHostTest, SecondaryActionsAsTheFormShowsThem) {
+  struct Caso {
+    const char* Host;
+    int Cfg, Lote, Kv;
+  };
+  for (const Caso& c : {Caso{"desktop", 404, 400, 369}, Caso{"http", 424, 422, 423}}) {
+    SCOPED_TRACE(c.Host);
+    TSaidaHost s = Host({"--host", c.Host, "--json", "open", "TnVevDMEmpresa"});
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    json j = json::parse(s.Out);
+    json acoes = json::object();
+    for (const auto& a : j["form"]["actions"]) acoes[a["name"].get<std::string>()] = a;
+    auto esperado = [](const char* ANome, const char* ACaption, const char* AAtalho, int AImagem, const char* AClasse,
+                       const char* AAlvo) {
+      return json{{"name", ANome},     {"caption", ACaption}, {"shortCut", AAtalho}, {"imageIndex", AImagem},
+                  {"visible", true},   {"enabled", true},     {"class", AClasse},    {"target", AAlvo}};
+    };
+    EXPECT_EQ(acoes["nActAbrirCfgInteligente"],
+              esperado("nActAbrirCfgInteligente", "Configurador Inteligente", "Ctrl+F9", c.Cfg, "TnActAbrirCadastro",
+                       "TnVevDMConfiguradorInteligenteOutrasEmpresas"));
+    EXPECT_EQ(acoes["nActCadastrarEstabelecimentosEmLote"],
+              esperado("nActCadastrarEstabelecimentosEmLote", "Cadastro de Estab. em Lote", "Ctrl+F8", c.Lote,
+                       "TnActAbrirProcesso", "TnVevDPCadastrarEstabEmLoteNorvalt"));
+    EXPECT_EQ(acoes["nActEnviaDadosKV"], esperado("nActEnviaDadosKV", "Integrar Brevant Negócio", "", c.Kv,
+                                                  "TnActAbrirProcesso", "TnVevDPEnviarPessoaKV"));
+  }
+}
+
+// Texts are never cut: a name past the field's size is refused at the field and writes nothing, and a
+// --where literal is compared whole, so one longer than the field matches nothing. A quoted value
+// followed by more text is refused, not taken whole.
+TEST_P(EmpresaHostTest, TextsAreNeverCutAndWhereTakesWholeValues) {
+  std::string cem;
+  for (int i = 0; i < 20; ++i) cem += "Açaí😀";
+  TSaidaHost s = Host({"--json", "open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=" + cem + "x"});
+  EXPECT_EQ(s.Rc, 1);
+  const std::string msg = "O campo \"Razão Social\" (NOMEEMPRESA) aceita até 100 caracteres; foram informados 101";
+  EXPECT_EQ(s.Err, "NOMEEMPRESA: " + msg + "\n");
+  EXPECT_EQ(json::parse(s.Out)["error"]["message"], msg);
+  EXPECT_FALSE(PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 5"));
+
+  s = Host({"open", "TnVevDMEmpresa", "--insert", "CODIGOEMPRESA=5", "NOMEEMPRESA=" + cem});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 5").AsString(), cem);
+
+  struct Caso {
+    std::string Where;
+    int Linhas;  // -1: refused
+  };
+  const Caso casos[] = {
+      {"NOMEEMPRESA = '" + cem + "'", 1},
+      {"NOMEEMPRESA = '" + cem + "x'", 0},
+      {"NOMEEMPRESA <> '" + cem + "x' and CODIGOEMPRESA >= 3", 2},
+      {"NOMEEMPRESA = 'D''Ávila'", 0},
+      {"NOMEEMPRESA = '" + cem + "' x", -1},
+      {"NOMEEMPRESA = 'a' or '1'='1'", -1},
+      {"NOMEEMPRESA = 'a''", -1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Where.substr(0, 60));
+    s = Host({"--json", "open", "TnVevDMEmpresa", "--where", c.Where});
+    if (c.Linhas < 0) {
+      EXPECT_EQ(s.Rc, 1);
+      EXPECT_EQ(s.Err.rfind("Condição inválida em --where (", 0), 0u) << s.Err;
+      continue;
+    }
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    EXPECT_EQ(json::parse(s.Out)["rows"].size(), static_cast<size_t>(c.Linhas));
+  }
+}
+
+// The secondary-activity lookup keeps no change log: a change through it would write nothing, so
+// it is refused in the system's words and the table stays as it was.
+TEST_P(EmpresaHostTest, ALookupWithoutChangeLogRefusesChanges) {
+  ExecutarSQLDireto("INSERT INTO PESSOAATIVIDADESECUNDARIA (CODIGOPESSOA, CODIGOATIVFEDERAL) VALUES (1, '4721-1/02')");
+  const std::string msg =
+      "O módulo TnVevDCPessoaAtividadeSecundaria não grava alterações no banco de dados: nada foi gravado.";
+  for (const std::vector<std::string>& op : std::vector<std::vector<std::string>>{
+           {"--insert", "CODIGOPESSOA=2", "CODIGOATIVFEDERAL=4930-2/02"},
+           {"--delete", "1;4721-1/02"},
+           {"--edit", "1;4721-1/02", "CODIGOATIVFEDERAL=4930-2/02"}}) {
+    SCOPED_TRACE(op[0]);
+    std::vector<std::string> args = {"--json", "open", "TnVevDCPessoaAtividadeSecundaria"};
+    args.insert(args.end(), op.begin(), op.end());
+    TSaidaHost s = Host(args);
+    EXPECT_EQ(s.Rc, 1);
+    EXPECT_EQ(s.Err, msg + "\n");
+    EXPECT_EQ(json::parse(s.Out)["error"]["message"], msg);
+    EXPECT_EQ(PegarQtdRegistro("PESSOAATIVIDADESECUNDARIA", "CODIGOPESSOA", "1 = 1"), 1);
+    EXPECT_TRUE(PegarTemRegistro("PESSOAATIVIDADESECUNDARIA", "CODIGOPESSOA", "CODIGOATIVFEDERAL = '4721-1/02'"));
+  }
+  // Reading it is what it is for.
+  TSaidaHost s = Host({"--json", "open", "TnVevDCPessoaAtividadeSecundaria"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(json::parse(s.Out)["rows"].size(), 1u);
+}
+
+// A logo is never shown as Null when one is stored: the record shown has it, and a row whose logo was
+// not fetched (Firebird fetches it on demand) says so.
+TEST_P(EmpresaHostTest, ALogoNotFetchedIsShownAsNotFetched) {
+  ExecutarSQLDireto("UPDATE EMPRESA SET LOGOTIPOEMPRESA = :L WHERE CODIGOEMPRESA IN (2, 3)", {Variant(Blob{"logo"})});
+  TSaidaHost s = Host({"--var", "gCodigoEmpresa=2", "--json", "open", "TnVevDMEmpresa"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json j = json::parse(s.Out);
+  EXPECT_EQ(j["record"]["LOGOTIPOEMPRESA"], "<blob 4 bytes>");
+  ASSERT_EQ(j["rows"].size(), 3u);
+  const json naoLido = "<blob não lido>";
+  EXPECT_EQ(j["rows"][0]["LOGOTIPOEMPRESA"], EhFirebird() ? naoLido : json(nullptr));
+  EXPECT_EQ(j["rows"][1]["LOGOTIPOEMPRESA"], "<blob 4 bytes>");
+  EXPECT_EQ(j["rows"][2]["LOGOTIPOEMPRESA"], EhFirebird() ? naoLido : json("<blob 4 bytes>"));
+  s = Host({"--var", "gCodigoEmpresa=2", "open", "TnVevDMEmpresa"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_NE(s.Out.find("  3 | Comercial Agropecuária Vale Verde Eireli | " +
+                       std::string(EhFirebird() ? "<blob não lido>" : "<blob 4 bytes>")),
+            std::string::npos)
+      << s.Out;
 }
 
 TEST_P(EmpresaHostTest, StepsPressTheFormActionsAndReachTheDetails) {

@@ -8,6 +8,7 @@
 #include "common/data/DMClientDataSet.h"
 #include "common/db/SqlServices.h"
 #include "common/kernel/Forms.h"
+#include "common/kernel/Hash.h"
 #include "common/kernel/PowerParam.h"
 
 // The business-product process as a later release brings it: it keeps the company it was run for.
@@ -71,7 +72,10 @@ class EmpresaTest : public test::TEmpresaTest {
   }
 };
 
-TEST_P(EmpresaTest, MenuActionOnlyForCompanyManagement) {
+// The menu action exists only for module sets with company management; it runs the handler the host
+// passes, and its right key is the one the company detail modules borrow. (What the menu shows is
+// checked through suite-host.)
+TEST_P(EmpresaTest, MenuActionOnlyForCompanyManagementKeyedByItsOwnName) {
   const TnClass& cls = GetClass("nVevDMEmpresa");
   struct Caso {
     TnPerModulos Modulos;
@@ -79,23 +83,20 @@ TEST_P(EmpresaTest, MenuActionOnlyForCompanyManagement) {
   };
   for (const Caso& c : {Caso{{0}, true}, Caso{{0, 1, 2}, true}, Caso{{1, 2, 4}, false}, Caso{{14}, false}}) {
     TnActionList lista;
-    cls.GerarPrincAction(lista, [](TnAction&) {}, c.Modulos);
+    int executadas = 0;
+    cls.GerarPrincAction(lista, [&](TnAction&) { ++executadas; }, c.Modulos);
     ASSERT_EQ(lista.Count(), c.Cria ? 1u : 0u) << c.Modulos.ToString();
     if (!c.Cria) continue;
     TnAction& a = *lista.Actions(0);
-    EXPECT_EQ(a.Name, "actTnVevDMEmpresa");
-    EXPECT_EQ(a.Category, "01 Cadastros");
-    EXPECT_EQ(a.Caption, "Empresas");
-    EXPECT_EQ(a.MenuIndex, 9);
-    EXPECT_EQ(ShortCutToText(a.ShortCut), "Ctrl+Shift+E");
-    EXPECT_EQ(a.ImageIndex, 77);
-    EXPECT_TRUE(a.CriarHTTP);
-    EXPECT_TRUE(a.CriarMenu);
+    EXPECT_EQ(lista.FindActionByClassName("TnVevDMEmpresa"), &a);
+    EXPECT_TRUE(a.Execute());
+    EXPECT_EQ(executadas, 1);
+    // A detail module's borrowed right is this action's own right.
+    TnAction detalhe;
+    detalhe.UsarDireitoDe("actTnVevDMEmpresa");
     EXPECT_TRUE(a.ControlaDireito);
-    EXPECT_TRUE(a.DireitoProprio);
-    EXPECT_TRUE(a.HashProprio());
-    EXPECT_EQ(a.VerificaSelecao, "");
-    EXPECT_TRUE(static_cast<bool>(a.OnExecute));
+    EXPECT_EQ(a.Hash(), detalhe.Hash());
+    EXPECT_EQ(a.Hash(), GetHashComp("actTnVevDMEmpresa"));
   }
   EXPECT_EQ(cls.PegarTipoObjeto(), 1);
   EXPECT_EQ(cls.ChavePrimaria(), "CODIGOEMPRESA");
@@ -214,7 +215,9 @@ TEST_P(EmpresaTest, NoPagesOutsideAPageFormAndAutoInsertOffEverywhere) {
   EXPECT_EQ(semForm.Dados().RecordCount(), 3);
 }
 
-TEST_P(EmpresaTest, SecondaryActionsAndTheirImagesByHost) {
+// Creation shows the two actions the form declares hidden and gives each action its host's image.
+// (Captions and shortcuts as the form shows them are checked through suite-host.)
+TEST_P(EmpresaTest, SecondaryActionsShownWithTheirHostsImages) {
   struct Caso {
     TnModoHost Host;
     int Cfg, Kv, Lote;
@@ -223,37 +226,18 @@ TEST_P(EmpresaTest, SecondaryActionsAndTheirImagesByHost) {
                         Caso{TnModoHost::Http, 424, 423, 422}}) {
     SetModoHost(c.Host);
     auto a = Abrir();
-    auto* cfg = dynamic_cast<TnActAbrirCadastro*>(Acao(*a.Form, "nActAbrirCfgInteligente"));
-    auto* kv = dynamic_cast<TnActAbrirProcesso*>(Acao(*a.Form, "nActEnviaDadosKV"));
-    auto* lote = dynamic_cast<TnActAbrirProcesso*>(Acao(*a.Form, "nActCadastrarEstabelecimentosEmLote"));
-    ASSERT_TRUE(cfg && kv && lote);
-    EXPECT_EQ(cfg->ImageIndex, c.Cfg);
-    EXPECT_EQ(kv->ImageIndex, c.Kv);
-    EXPECT_EQ(lote->ImageIndex, c.Lote);
-    for (TnActAbrir* x : std::initializer_list<TnActAbrir*>{cfg, kv, lote}) {
-      EXPECT_EQ(x->Category, "Actions Brevant");
-      EXPECT_EQ(x->MenuIndex, -1);
-      EXPECT_TRUE(x->CriarHTTP);
-      EXPECT_FALSE(x->ControlaDireito);
-      EXPECT_FALSE(x->LogarDB);
-      EXPECT_EQ(x->IndiceMegaMenu, 0);
-      EXPECT_TRUE(x->Visible);
+    SCOPED_TRACE(static_cast<int>(c.Host));
+    struct Esperado {
+      const char* Nome;
+      int Imagem;
+    };
+    for (const Esperado& e : {Esperado{"nActAbrirCfgInteligente", c.Cfg}, Esperado{"nActEnviaDadosKV", c.Kv},
+                              Esperado{"nActCadastrarEstabelecimentosEmLote", c.Lote}}) {
+      TnAction* x = Acao(*a.Form, e.Nome);
+      ASSERT_NE(x, nullptr);
+      EXPECT_EQ(x->ImageIndex, e.Imagem) << e.Nome;
+      EXPECT_TRUE(x->Visible) << e.Nome;
     }
-    EXPECT_EQ(cfg->Caption, "Configurador Inteligente");
-    EXPECT_EQ(cfg->TipoAcaoCloud, apSecundaria);
-    EXPECT_EQ(ShortCutToText(cfg->ShortCut), "Ctrl+F9");
-    EXPECT_EQ(cfg->NomeClasse, "TnVevDMConfiguradorInteligenteOutrasEmpresas");
-    EXPECT_EQ(cfg->CampoMestre + ">" + cfg->CampoDetalhe, "CODIGOEMPRESA>CODIGOEMPRESA");
-    EXPECT_FALSE(cfg->Modal);
-    EXPECT_EQ(lote->Caption, "Cadastro de Estab. em Lote");
-    EXPECT_EQ(ShortCutToText(lote->ShortCut), "Ctrl+F8");
-    EXPECT_EQ(lote->DadoAdicional, "custom");
-    EXPECT_EQ(lote->ClasseWeb, "btn-grid-green");
-    EXPECT_EQ(kv->Caption, "Integrar Brevant Negócio");
-    EXPECT_EQ(kv->ShortCut, 0);
-    EXPECT_TRUE(kv->AbrirExecutar);
-    EXPECT_EQ(kv->Parametros.at("PCODIGOEMPRESA"), "CODIGOEMPRESA");
-    EXPECT_EQ(kv->ClasseWeb, "btn-grid-green");
   }
 }
 
@@ -343,6 +327,40 @@ TEST_P(EmpresaTest, InsertChecksTheCodeAndTheName) {
   a.Dados().Post();
   EXPECT_EQ(a.Modulo->ApplyUpdates(0), 0);
   EXPECT_TRUE(PegarTemRegistro("EMPRESA", "CODIGOEMPRESA", "CODIGOEMPRESA = 32767"));
+}
+
+// A name past the field's 100 characters is refused at the field, with its name and size, and nothing
+// is written; 100 characters are stored as typed, an emoji counting as one.
+TEST_P(EmpresaTest, NameLongerThanItsFieldIsRefusedNotCut) {
+  auto a = Abrir();
+  std::string cem;
+  for (int i = 0; i < 20; ++i) cem += "Açaí😀";
+  ASSERT_EQ(cem.size(), 20u * 10);
+  for (const std::string& nome : {cem + "!", cem + "😀", cem + cem}) {
+    a.Dados().Append();
+    a.Dados().FieldByName("NOMEEMPRESA").SetAsString(nome);
+    try {
+      a.Dados().Post();
+      ADD_FAILURE() << nome;
+    } catch (const EnField& e) {
+      EXPECT_EQ(e.FieldName(), "NOMEEMPRESA");
+      EXPECT_NE(std::string(e.what()).find("\"Razão Social\" (NOMEEMPRESA) aceita até 100 caracteres"), std::string::npos)
+          << e.what();
+    }
+    a.Dados().Cancel();
+  }
+  EXPECT_EQ(a.Modulo->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarQtdRegistro("EMPRESA", "CODIGOEMPRESA", "1 = 1"), 3);
+  a.Dados().Append();
+  a.Dados().FieldByName("NOMEEMPRESA").SetAsString(cem);
+  a.Dados().Post();
+  ASSERT_EQ(a.Modulo->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 4").AsString(), cem);
+  // Editing the saved name past the size is refused alike.
+  a.Dados().Edit();
+  a.Dados().FieldByName("NOMEEMPRESA").SetAsString(cem + "x");
+  EXPECT_THROW(a.Dados().Post(), EnField);
+  a.Dados().Cancel();
 }
 
 // On Firebird the logos are read for the record shown only; elsewhere they come with the rows.

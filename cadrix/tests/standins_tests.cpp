@@ -3,6 +3,7 @@
 
 #include "cadrix/tests/EmpresaFixture.h"
 #include "common/core/Exceptions.h"
+#include "common/core/Finally.h"
 #include "common/db/SqlServices.h"
 #include "common/kernel/PowerParam.h"
 #include "common/data/DMClientDataSet.h"
@@ -59,6 +60,39 @@ TEST_P(CadastroEstabEmLoteTest, ABadListWritesNothing) {
     }
     EXPECT_EQ(Filiais(3), 2) << c.Cnpjs;
   }
+}
+
+// The inserts go in one transaction of the run: a failure at any of them leaves none written, and
+// the run's transaction is the one the host sees.
+TEST_P(CadastroEstabEmLoteTest, AFailureAtAnyInsertLeavesNoBranch) {
+  auto& conn = Conexao().Connection();
+  for (int k = 1; k <= 3; ++k) {
+    auto p = Processo("3", "61.538.907/0003-65;61538907000446;61538907000527");
+    // The lookups before the inserts are two statements (the company, the existing branches).
+    conn.FailAtStatement(3 + k);
+    EXPECT_THROW(p->ExecutarProcesso(), EDatabaseError) << k;
+    conn.FailAtStatement(0);
+    EXPECT_EQ(Filiais(3), 2) << k;
+    EXPECT_FALSE(Conexao().InTransaction()) << k;
+  }
+  struct TContador : TnConexaoTransactionProvider {
+    int Inicios = 0, Confirmacoes = 0;
+    void StartTransaction() override {
+      ++Inicios;
+      TnConexaoTransactionProvider::StartTransaction();
+    }
+    void Commit() override {
+      ++Confirmacoes;
+      TnConexaoTransactionProvider::Commit();
+    }
+  } contador;
+  SetTransactionProvider(&contador);
+  Finally retirar{[] { SetTransactionProvider(nullptr); }};
+  auto p = Processo("3", "61.538.907/0003-65");
+  p->ExecutarProcesso();
+  EXPECT_EQ(contador.Inicios, 1);
+  EXPECT_EQ(contador.Confirmacoes, 1);
+  EXPECT_EQ(Filiais(3), 3);
 }
 
 SUITE_DB_ENGINES(CadastroEstabEmLoteTest);
@@ -187,64 +221,50 @@ TEST_P(PaginasEmpresaTest, RefreshedByName) {
 
 SUITE_DB_ENGINES(PaginasEmpresaTest);
 
-// The secondary-activity lookup: an action for module sets with company management only.
+// The secondary-activity lookup: an action for module sets with company management only (what the
+// menu shows of it is checked through suite-host); the rows in key order, found by the whole key, and
+// no change log.
 class AtividadeSecundariaTest : public test::TEmpresaTest {};
 
-TEST_P(AtividadeSecundariaTest, ActionOnlyWithCompanyManagementAndTheLookupOpens) {
+TEST_P(AtividadeSecundariaTest, ActionOnlyWithCompanyManagementAndRowsInKeyOrder) {
   const TnClass& cls = GetClass("nVevDCPessoaAtividadeSecundaria");
   EXPECT_EQ(cls.PegarTipoObjeto(), 2);
-  EXPECT_EQ(cls.ChavePrimaria(), "CODIGOPESSOA;CODIGOATIVFEDERAL");
   for (const TnPerModulos& m : {TnPerModulos{0}, TnPerModulos{0, 4}, TnPerModulos{1}, TnPerModulos{2, 3, 4, 14}}) {
     TnActionList lista;
-    cls.GerarPrincAction(lista, [](TnAction&) {}, m);
+    int executadas = 0;
+    cls.GerarPrincAction(lista, [&](TnAction&) { ++executadas; }, m);
     ASSERT_EQ(lista.Count(), m.Contains(0) ? 1u : 0u) << m.ToString();
     if (!m.Contains(0)) continue;
-    const TnAction& a = *lista.Actions(0);
-    EXPECT_EQ(a.Name, "actTnVevDCPessoaAtividadeSecundaria");
-    EXPECT_EQ(a.Category, "01 Cadastros\\60 -Fornecedores e Clientes");
-    EXPECT_EQ(a.Caption, "Manutenção de Atividades Federais Secundárias");
-    EXPECT_EQ(a.MenuIndex, 0);
-    EXPECT_FALSE(a.ControlaDireito);
-    EXPECT_FALSE(a.CriarMenu);
-    EXPECT_FALSE(a.CriarHTTP);
-    EXPECT_EQ(a.ClassAreaTrabalho, "");
-    EXPECT_EQ(a.ClassWizard, "");
+    EXPECT_EQ(lista.FindActionByClassName("TnVevDCPessoaAtividadeSecundaria"), lista.Actions(0));
+    EXPECT_TRUE(lista.Actions(0)->Execute());
+    EXPECT_EQ(executadas, 1);
   }
-  ExecutarSQLDireto("INSERT INTO PESSOAATIVIDADESECUNDARIA (CODIGOPESSOA, CODIGOATIVFEDERAL) VALUES (2, '4930-2/02')");
-  ExecutarSQLDireto("INSERT INTO PESSOAATIVIDADESECUNDARIA (CODIGOPESSOA, CODIGOATIVFEDERAL) VALUES (1, '4721-1/02')");
+  for (const char* v : {"(2, '4930-2/02')", "(1, '4721-1/02')", "(1, '0111-3/01')"})
+    ExecutarSQLDireto(std::string("INSERT INTO PESSOAATIVIDADESECUNDARIA (CODIGOPESSOA, CODIGOATIVFEDERAL) VALUES ") + v);
   auto m = CriarDMNovo<TnDMClientDataSet>("TnVevDCPessoaAtividadeSecundaria");
   auto form = ConfigurarCadastro(*m);
-  EXPECT_EQ(form->Caption, "Manutenção de Atividades Federais Secundárias");
   EXPECT_EQ(form->TipoForm, ntfConGrid);
   TnClientDataSet& d = m->nClientDataSet();
-  ASSERT_EQ(d.RecordCount(), 2);
-  d.First();
-  EXPECT_EQ(d.FieldByName("CODIGOPESSOA").AsInteger(), 1);
-  EXPECT_EQ(d.FieldByName("CODIGOATIVFEDERAL").Definicao().EditMask(), "9999-9/99;1; ");
-  EXPECT_EQ(d.FieldByName("CODIGOPESSOA").Definicao().LinkLookupDataSetNome(), "nVevDCPessoa");
-  EXPECT_FALSE(d.nLogChanges());
-  EXPECT_TRUE(ValidarRecursoForm(*dynamic_cast<const TnDMClientDataSet::TClass&>(cls).RecursoForm()).empty());
+  std::vector<std::string> linhas;
+  for (d.First(); !d.Eof(); d.Next())
+    linhas.push_back(d.FieldByName("CODIGOPESSOA").AsString() + " " + d.FieldByName("CODIGOATIVFEDERAL").AsString());
+  EXPECT_EQ(linhas, (std::vector<std::string>{"1 0111-3/01", "1 4721-1/02", "2 4930-2/02"}));
+  ASSERT_TRUE(d.FindKey({Variant(1), Variant("4721-1/02")}));
+  EXPECT_EQ(d.RecNo(), 2);
+  // A change made in the grid stays in memory: there is no log to apply.
+  d.Append();
+  d.FieldByName("CODIGOPESSOA").SetAsInteger(3);
+  d.FieldByName("CODIGOATIVFEDERAL").SetAsString("4120-4/00");
+  d.Post();
+  EXPECT_EQ(d.ChangeCount(), 0);
+  EXPECT_EQ(m->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarQtdRegistro("PESSOAATIVIDADESECUNDARIA", "CODIGOPESSOA", "1 = 1"), 3);
+  m->SetForm(nullptr);
+  form.reset();
   m.reset();
 }
 
 SUITE_DB_ENGINES(AtividadeSecundariaTest);
-
-// The static forms of the company side, checked as data.
-TEST(RecursosEmpresa, DeclarationsAreSound) {
-  TnPacotes pacotes;
-  AbrirPacotes(pacotes, SUITE_BIN_DIR);
-  for (const char* nome :
-       {"TnVevDMEmpresa", "TnVevDCPessoaAtividadeSecundaria", "TnVevDMSocio", "TnVevDCSocio", "TnVevDCEmpresa",
-        "TnVevDMCnaeEstab", "TnVevDMPROCURADOR", "TnVevDMVELUESTABEXCECAO", "TnVevDMSituacaoModulo",
-        "TnFpaDMListaCertificadoEmpresa", "TnVevDMConfiguradorInteligenteOutrasEmpresas"}) {
-    auto* cls = dynamic_cast<const TnDMClientDataSet::TClass*>(&GetClass(nome));
-    ASSERT_NE(cls, nullptr) << nome;
-    ASSERT_NE(cls->RecursoForm(), nullptr) << nome;
-    auto faltas = ValidarRecursoForm(*cls->RecursoForm());
-    EXPECT_TRUE(faltas.empty()) << nome << ": " << (faltas.empty() ? "" : faltas.front());
-  }
-  EXPECT_TRUE(RegistroDuplicados().empty());
-}
 
 }  // namespace
 }  // namespace fw

@@ -169,6 +169,20 @@ bool TryParseIso(std::string_view AText, TDateTime& AResult) {
   return true;
 }
 
+bool TryParseDateText(std::string_view AText, TDateTime& AResult) {
+  while (!AText.empty() && static_cast<unsigned char>(AText.front()) <= ' ') AText.remove_prefix(1);
+  while (!AText.empty() && static_cast<unsigned char>(AText.back()) <= ' ') AText.remove_suffix(1);
+  if (TryParseIso(AText, AResult)) return true;
+  int d = 0, m = 0, y = 0, hh = 0, nn = 0, ss = 0;
+  char tail = 0;
+  int n = std::sscanf(std::string(AText).c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &d, &m, &y, &hh, &nn, &ss, &tail);
+  if (n < 3 || n == 4 || n == 7) return false;
+  if (AText.size() < 10 || AText[2] != '/' || AText[5] != '/') return false;
+  if (!IsValidDate(y, m, d) || hh > 23 || nn > 59 || ss > 59 || hh < 0 || nn < 0 || ss < 0) return false;
+  AResult = EncodeDateTime(y, m, d, hh, nn, ss);
+  return true;
+}
+
 TDateTime Now() {
   {
     std::lock_guard<std::mutex> lock(gClockMutex);

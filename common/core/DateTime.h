@@ -55,6 +55,8 @@ TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute
 int DaysInMonth(int AYear, int AMonth);
 // Accepts "yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss[.f]]" and the 'T' separator; false on anything else.
 bool TryParseIso(std::string_view AText, TDateTime& AResult);
+// The Brazilian "dd/mm/yyyy[ hh:nn[:ss]]" that users type, or ISO; blanks at the ends ignored.
+bool TryParseDateText(std::string_view AText, TDateTime& AResult);
 
 // The "still open" end date of the suite.
 inline TDateTime DataAberta() { return EncodeDate(2100, 12, 31); }

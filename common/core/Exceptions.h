@@ -59,18 +59,27 @@ class EUsageError : public Exception {
 };
 
 // Engine errors keep the engine's code (Firebird gdscode, PostgreSQL SQLSTATE) and the statement.
+// The message says in the system's words what happened where the kind is known; Detail() is the
+// engine's own full text (empty for failures the layer itself reports).
 class EDatabaseError : public Exception {
  public:
-  EDatabaseError(const std::string& AMessage, int64_t AGdsCode, std::string ASqlState, std::string AStatement)
-      : Exception(AMessage), FGdsCode(AGdsCode), FSqlState(std::move(ASqlState)), FStatement(std::move(AStatement)) {}
+  EDatabaseError(const std::string& AMessage, int64_t AGdsCode, std::string ASqlState, std::string AStatement,
+                 std::string ADetail = {})
+      : Exception(AMessage),
+        FGdsCode(AGdsCode),
+        FSqlState(std::move(ASqlState)),
+        FStatement(std::move(AStatement)),
+        FDetail(std::move(ADetail)) {}
   int64_t GdsCode() const { return FGdsCode; }
   const std::string& SqlState() const { return FSqlState; }
   const std::string& Statement() const { return FStatement; }
+  const std::string& Detail() const { return FDetail; }
 
  private:
   int64_t FGdsCode;
   std::string FSqlState;
   std::string FStatement;
+  std::string FDetail;
 };
 
 class EUniqueViolation : public EDatabaseError {
@@ -86,6 +95,11 @@ class EDeadlock : public EDatabaseError {
   using EDatabaseError::EDatabaseError;
 };
 class EConnectionLost : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+// An embedded database file that another process holds open.
+class EDatabaseInUse : public EDatabaseError {
  public:
   using EDatabaseError::EDatabaseError;
 };

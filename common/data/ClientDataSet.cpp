@@ -8,17 +8,14 @@
 #include "common/core/Exceptions.h"
 #include "common/core/Finally.h"
 #include "common/data/DataStore.h"
+#include "common/data/EstadoCampo.h"
 #include "common/data/Expression.h"
+#include "common/text/TextUtil.h"
+#include "common/text/Utf8.h"
 
 namespace fw {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::vector<std::string> SplitNames(std::string_view ANames) {
   std::vector<std::string> out;
@@ -717,6 +714,11 @@ void TnClientDataSet::Append() {
   FEditId = 0;
   FState = TnDataSetState::dsInsert;
   FModified = false;
+  // Value expressions see the defaults and the master's key.
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    Variant v;
+    if (!FFields[i]->Definicao().Expressoes().Value.empty() && ValorExpressaoCampo(*FFields[i], v)) FBuffer[i] = std::move(v);
+  }
   try {
     if (OnNewRecord) OnNewRecord(*this);
   } catch (...) {
@@ -761,6 +763,25 @@ void TnClientDataSet::Edit() {
   if (AfterEdit) AfterEdit(*this);
 }
 
+namespace {
+
+// A text longer than its field is refused, never cut: characters are code points (an emoji is one).
+void ChecarTamanho(const TnField& AField, const Variant& AValue) {
+  if (AField.Size() <= 0 || AValue.Kind() != TVarKind::Text) return;
+  if (AField.DataType() != TnFieldType::ftString && AField.DataType() != TnFieldType::ftFixedChar) return;
+  const std::string& t = AValue.BlobBytes();
+  size_t size = static_cast<size_t>(AField.Size());
+  if (t.size() <= size) return;
+  size_t n = Utf8Length(t);
+  if (n <= size) return;
+  std::string label = AField.DisplayLabel();
+  std::string nome = label == AField.FieldName() ? "\"" + label + "\"" : "\"" + label + "\" (" + AField.FieldName() + ")";
+  throw EnField(AField.FieldName(), "O campo " + nome + " aceita até " + std::to_string(size) +
+                                        " caracteres; foram informados " + std::to_string(n));
+}
+
+}  // namespace
+
 void TnClientDataSet::CheckRecord() {
   for (size_t i = 0; i < FFields.size(); ++i) {
     TnField& f = *FFields[i];
@@ -768,9 +789,10 @@ void TnClientDataSet::CheckRecord() {
     const TnFieldDefinicao& d = f.Definicao();
     const Variant& v = FBuffer[i];
     if (v.IsNull()) {
-      if (d.Required) throw EnField(f.FieldName(), "O campo \"" + f.DisplayLabel() + "\" deve ser informado");
+      if (CampoRequerido(f)) throw EnField(f.FieldName(), "O campo \"" + f.DisplayLabel() + "\" deve ser informado");
       continue;
     }
+    ChecarTamanho(f, v);
     const Variant& minV = d.MinValue;
     const Variant& maxV = d.MaxValue;
     bool below = !minV.IsNull() && Variant::Compare(v, f.Convert(minV)) < 0;

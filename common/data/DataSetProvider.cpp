@@ -10,20 +10,19 @@
 #include "common/data/ProviderSql.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+// Inserts whose automatically chosen code collided, tried again with a new code.
+constexpr int kTentativasCodigo = 5;
 
 }  // namespace
 
 TnFieldPtr CampoDaColuna(const TColumnInfo& ACol) {
-  std::string name = Upper(ACol.Name);
+  std::string name = UpperAscii(ACol.Name);
   TnFieldPtr f;
   switch (ACol.Type) {
     case TFieldType::ftBoolean: f = std::make_unique<TnBooleanField>(name); break;
@@ -143,7 +142,7 @@ void TnDataSetProvider::Load(TnClientDataSet& ADataSet) {
       while (cur->Next()) {
       }
       for (const auto& c : probe)
-        if (c.Type == TFieldType::ftBlob || c.Type == TFieldType::ftMemo) FBlobColumns.push_back(Upper(c.Name));
+        if (c.Type == TFieldType::ftBlob || c.Type == TFieldType::ftMemo) FBlobColumns.push_back(UpperAscii(c.Name));
     } else {
       for (const auto& f : ADataSet.FieldList())
         if (f->IsBlob() && (f->ProviderFlags & pfInUpdate)) FBlobColumns.push_back(ColunaDoCampo(*f));
@@ -232,7 +231,7 @@ std::vector<std::string> TnDataSetProvider::CataloguePrimaryKey() {
             "ORDER BY s.RDB$FIELD_POSITION";
   FCatalogueKey.clear();
   auto ds = ExecutarSQL(con, sql, {Variant(name)});
-  for (ds->First(); !ds->Eof(); ds->Next()) FCatalogueKey.push_back(Upper(db::Trim(ds->Fields(0).AsString())));
+  for (ds->First(); !ds->Eof(); ds->Next()) FCatalogueKey.push_back(UpperAscii(db::Trim(ds->Fields(0).AsString())));
   FCatalogueKeyRead = true;
   return FCatalogueKey;
 }
@@ -278,6 +277,7 @@ std::string TnDataSetProvider::KeyCondition(TnClientDataSet& ADataSet, const std
 
 int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   FLastPrepared = 0;
+  FUltimaFalha = nullptr;
   std::vector<TnChangeRecord> delta = ADataSet.Delta();
   if (delta.empty()) return 0;
   TnDMConexao& con = Con();
@@ -290,8 +290,8 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   bool useSavepoints = AMaxErrors != 0;
   auto exceeded = [&] { return AMaxErrors >= 0 && static_cast<int>(failed.size()) > AMaxErrors; };
 
-  con.StartTransaction(1, true, false);
-  try {
+  {
+    TTransacao transacao(con);
     for (TnChangeRecord& change : delta) {
       try {
         std::optional<TSavepoint> sp;
@@ -312,10 +312,34 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
               stmt = con.Prepare(st.Text);
               ++FLastPrepared;
             }
-            stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
-            int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
-            if (kind != TnUpdateKind::ukInsert && rows == 0)
-              throw Exception("O registro não foi encontrado: foi alterado ou excluído por outro usuário");
+            bool codigoAutomatico = kind == TnUpdateKind::ukInsert && CodigoAutomatico && EscolherCodigo &&
+                                    CodigoAutomatico(change);
+            for (int tentativa = 1;; ++tentativa) {
+              // On PostgreSQL a failed insert would doom the transaction: the retried one runs under a savepoint.
+              std::optional<TSavepoint> spCodigo;
+              if (codigoAutomatico && con.TipoCon() == tcPostgreSQL) spCodigo.emplace(con);
+              try {
+                stmt->BindAll(TnUpdateSqlBuilder::Values(st, change));
+                if (!st.Returning.empty()) {
+                  auto cur = stmt->Open();
+                  if (cur->Next())
+                    for (size_t r = 0; r < st.Returning.size(); ++r)
+                      change.SetNewValue(change.Field(st.Returning[r]).FieldName(), cur->Value(r));
+                  while (cur->Next()) {
+                  }
+                } else {
+                  int64_t rows = stmt->Execute(kind != TnUpdateKind::ukInsert);  // inserts need no count
+                  // The row matches its old values no more (or is gone): someone else changed it meanwhile.
+                  if (kind != TnUpdateKind::ukInsert && rows == 0) throw Exception("O registro foi alterado por outro usuário");
+                }
+                if (spCodigo) spCodigo->Release();
+                break;
+              } catch (const EUniqueViolation&) {
+                if (!codigoAutomatico || tentativa >= kTentativasCodigo) throw;
+              }
+              spCodigo.reset();
+              EscolherCodigo(change);
+            }
           }
         }
         if (AfterUpdateRecord) AfterUpdateRecord(change, kind);
@@ -326,18 +350,16 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
       } catch (const std::exception& e) {
         failed.emplace_back(&change, e.what());
         change.ErrorMessage = e.what();
+        FUltimaFalha = std::current_exception();
         if (exceeded()) break;
       }
     }
     if (exceeded()) {
-      con.RollBack(1);
+      transacao.RollBack();
       applied.clear();
     } else {
-      con.Commit(1);
+      transacao.Commit();
     }
-  } catch (...) {
-    con.RollBack(1);
-    throw;
   }
 
   if (!applied.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The dataset provider: loads a client dataset from the module's command text and writes its
 // change log back in one transaction (id 1 of the connection, joining the caller's when one is open).
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,11 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   using TReconcileErrorEvent = std::function<void(TnClientDataSet& ADataSet, const TnChangeRecord& ADelta,
                                                   const std::string& AMessage, TnReconcileAction& AAction)>;
   TReconcileErrorEvent OnReconcileError;
+  // Inserted records whose code the module chose by itself: when such an insert collides with a row
+  // written meanwhile (another user's insert), EscolherCodigo sets new codes on the change record and
+  // the insert is tried again, a few times, inside the same apply.
+  std::function<bool(const TnChangeRecord& ADelta)> CodigoAutomatico;
+  std::function<void(TnChangeRecord& ADelta)> EscolherCodigo;
 
   void OpenDataSet(TnClientDataSet& ADataSet) override;
   // Loads only the rows that match AWhere (empty: all); the condition stays for refreshes.
@@ -73,6 +79,9 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   std::vector<std::string> CamposChave(TnClientDataSet& ADataSet);
   // Statements prepared by the last apply (one per shape of change).
   int StatementsPreparados() const { return FLastPrepared; }
+  // The exception of the last record that failed in the last apply (null when none failed), for a
+  // caller that reports the field or the engine's detail.
+  std::exception_ptr UltimaFalha() const { return FUltimaFalha; }
 
  private:
   TnDMConexao& Con() const;
@@ -95,6 +104,7 @@ class TnDataSetProvider : public TnDataSetProviderBase {
   std::vector<std::string> FCatalogueKey;
   bool FCatalogueKeyRead = false;
   int FLastPrepared = 0;
+  std::exception_ptr FUltimaFalha;
   bool FDemand = false;  // this load fetches in packets
 };
 

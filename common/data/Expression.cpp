@@ -21,8 +21,14 @@ struct Token {
   size_t Pos = 0;
 };
 
+// Nesting of parentheses and NOT; deeper texts are refused before they can exhaust the stack.
+constexpr int kProfundidadeMaxima = 100;
+
 [[noreturn]] void Fail(std::string_view AExpr, const std::string& AWhy) {
-  throw EConvertError("Expressão inválida: " + AWhy + " em \"" + std::string(AExpr) + "\"");
+  // A long text is quoted by its start only.
+  constexpr size_t kCitacao = 200;
+  std::string citado = AExpr.size() > kCitacao ? std::string(AExpr.substr(0, kCitacao)) + "..." : std::string(AExpr);
+  throw EConvertError("Expressão inválida: " + AWhy + " em \"" + citado + "\"");
 }
 
 std::vector<Token> Tokenize(std::string_view s) {
@@ -146,7 +152,12 @@ class Parser {
 
  private:
   const Token& Peek() const { return FTokens[FPos]; }
-  Token Take() { return FTokens[FPos++]; }
+  // Never past the end token, whatever the text.
+  Token Take() {
+    Token t = FTokens[FPos];
+    if (FPos + 1 < FTokens.size()) ++FPos;
+    return t;
+  }
 
   std::unique_ptr<Node> Make(Node::Kind k) {
     auto n = std::make_unique<Node>();
@@ -154,33 +165,46 @@ class Parser {
     return n;
   }
 
+  // A chain of OR (AND) terms is one node with a child per term, so that a long chain does not
+  // deepen the tree.
   std::unique_ptr<Node> ParseOr() {
     auto left = ParseAnd();
+    if (!IsWord(Peek(), "or")) return left;
+    auto n = Make(Node::Or);
+    n->Kids.push_back(std::move(left));
     while (IsWord(Peek(), "or")) {
       Take();
-      auto n = Make(Node::Or);
-      n->Kids.push_back(std::move(left));
       n->Kids.push_back(ParseAnd());
-      left = std::move(n);
     }
-    return left;
+    return n;
   }
 
   std::unique_ptr<Node> ParseAnd() {
     auto left = ParseNot();
+    if (!IsWord(Peek(), "and")) return left;
+    auto n = Make(Node::And);
+    n->Kids.push_back(std::move(left));
     while (IsWord(Peek(), "and")) {
       Take();
-      auto n = Make(Node::And);
-      n->Kids.push_back(std::move(left));
       n->Kids.push_back(ParseNot());
-      left = std::move(n);
     }
-    return left;
+    return n;
   }
+
+  // One level deeper for the call's lifetime; past the limit the text is refused.
+  struct Nivel {
+    explicit Nivel(Parser& AParser) : P(AParser) {
+      if (++P.FDepth > kProfundidadeMaxima)
+        Fail(P.FText, "mais de " + std::to_string(kProfundidadeMaxima) + " níveis de parênteses ou NOT");
+    }
+    ~Nivel() { --P.FDepth; }
+    Parser& P;
+  };
 
   std::unique_ptr<Node> ParseNot() {
     if (IsWord(Peek(), "not")) {
       Take();
+      Nivel nivel(*this);
       auto n = Make(Node::Not);
       n->Kids.push_back(ParseNot());
       return n;
@@ -191,6 +215,7 @@ class Parser {
   std::unique_ptr<Node> ParsePredicate() {
     if (Peek().Kind == TokKind::LParen) {
       Take();
+      Nivel nivel(*this);
       auto n = ParseOr();
       if (Take().Kind != TokKind::RParen) Fail(FText, "falta ')'");
       return n;
@@ -214,7 +239,7 @@ class Parser {
       return n;
     }
     bool negIn = false;
-    if (IsWord(Peek(), "not") && IsWord(FTokens[FPos + 1], "in")) {
+    if (IsWord(Peek(), "not") && FPos + 1 < FTokens.size() && IsWord(FTokens[FPos + 1], "in")) {
       Take();
       negIn = true;
     }
@@ -327,6 +352,7 @@ class Parser {
   std::string_view FText;
   std::vector<Token> FTokens;
   size_t FPos = 0;
+  int FDepth = 0;
   const TnExpression::TResolver& FResolver;
 };
 
@@ -343,8 +369,14 @@ int CompareValues(const Variant& a, const Variant& b, bool ci) {
 
 bool Eval(const Node& n, const Variant* AValues, bool ci) {
   switch (n.K) {
-    case Node::Or: return Eval(*n.Kids[0], AValues, ci) || Eval(*n.Kids[1], AValues, ci);
-    case Node::And: return Eval(*n.Kids[0], AValues, ci) && Eval(*n.Kids[1], AValues, ci);
+    case Node::Or:
+      for (const auto& k : n.Kids)
+        if (Eval(*k, AValues, ci)) return true;
+      return false;
+    case Node::And:
+      for (const auto& k : n.Kids)
+        if (!Eval(*k, AValues, ci)) return false;
+      return true;
     case Node::Not: return !Eval(*n.Kids[0], AValues, ci);
     case Node::IsNull: return ValueOf(*n.Kids[0], AValues).IsNull() != n.Negate;
     case Node::In: {

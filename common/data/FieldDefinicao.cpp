@@ -6,6 +6,7 @@
 #include "common/core/Exceptions.h"
 #include "common/data/Expression.h"
 #include "common/data/Fields.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -17,12 +18,6 @@ const char* const kTipoControleNomes[] = {
     "ntcActBuscarCEP", "ntcActcxData",   "ntcHistorio",      "ntcScrollBox",    "ntcActBlob",
     "ntcActHomePage", "ntcRichEdit",     "ntcCheckBox",      "ntcEhLibCheckBox", "ntcMemoAnnotation",
     "ntcImage"};
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::mutex& HookMutex() {
   static std::mutex m;
@@ -71,6 +66,47 @@ void TnNomesValores::SetText(std::string_view AText) {
     if (nl == std::string_view::npos) break;
     AText.remove_prefix(nl + 1);
   }
+}
+
+std::string TnExpressoes::Text() const {
+  std::string out;
+  if (!Enabled.empty()) out += "Enabled=" + Enabled + "\r\n";
+  if (!Visible.empty()) out += "Visible=" + Visible + "\r\n";
+  if (!Value.empty()) out += "Value=" + Value + "\r\n";
+  return out;
+}
+
+void TnExpressoes::SetText(std::string_view AText) {
+  TnExpressoes r;
+  while (!AText.empty()) {
+    // A "|" inside a quoted text belongs to the expression.
+    size_t nl = std::string_view::npos;
+    char aspa = 0;
+    for (size_t i = 0; i < AText.size() && nl == std::string_view::npos; ++i) {
+      char c = AText[i];
+      if (aspa) {
+        if (c == aspa) aspa = 0;
+      } else if (c == '\'' || c == '"') {
+        aspa = c;
+      } else if (c == '|') {
+        nl = i;
+      }
+      if (c == '\n') nl = i;
+    }
+    std::string line = Trim(AText.substr(0, nl));
+    if (!line.empty()) {
+      size_t eq = line.find('=');
+      std::string nome = eq == std::string::npos ? std::string() : Trim(std::string_view(line).substr(0, eq));
+      std::string expr = eq == std::string::npos ? std::string() : Trim(std::string_view(line).substr(eq + 1));
+      if (SameName(nome, "Enabled")) r.Enabled = expr;
+      else if (SameName(nome, "Visible")) r.Visible = expr;
+      else if (SameName(nome, "Value")) r.Value = expr;
+      else throw EUsageError("Expressão sem nome válido: \"" + line + "\" (use Enabled=, Visible= ou Value=)");
+    }
+    if (nl == std::string_view::npos) break;
+    AText.remove_prefix(nl + 1);
+  }
+  *this = std::move(r);
 }
 
 #define FW_INIT_PROP(T, N, D) N.Reset(D);
@@ -128,6 +164,7 @@ void FromText(std::string_view N, std::string_view V, TnNomesValores& AOut) {
     if (c == '|') c = '\n';
   AOut.SetText(rows);
 }
+void FromText(std::string_view N, std::string_view V, TnExpressoes& AOut) { AOut.SetText(V); }
 template <class E, size_t K>
 void ByName(std::string_view N, std::string_view V, E& AOut, const char* const (&ANames)[K]) {
   std::string t = Trim(V);
@@ -194,6 +231,13 @@ void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_v
     else
       it->second = h.second;
   }
+}
+
+void TnPropriedadesCampo::AplicarEm(TnFieldDefinicao& ADefinicao) const {
+#define FW_PROP_APPLY(T, N, D) \
+  if (N) ADefinicao.N = *N;
+  FW_DEFINICAO_PROPS(FW_PROP_APPLY)
+#undef FW_PROP_APPLY
 }
 
 void SetDicionarioHook(TnDicionarioHook AHook) {

@@ -3,7 +3,9 @@
 // record checks read. Each property remembers whether it was set, so that dressing from a dictionary
 // entry copies only what the entry sets.
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +87,9 @@ class TnNomesValores {
   void Add(std::string ACaption, std::string AValue) { FRows.emplace_back(std::move(ACaption), std::move(AValue)); }
   const std::string& Caption(int AIndex) const { return FRows.at(AIndex).first; }
   const std::string& Valor(int AIndex) const { return FRows.at(AIndex).second; }
+  TnNomesValores() = default;
+  // Caption and value of each row: {{"Sim", "1"}, {"Não", "0"}}.
+  TnNomesValores(std::initializer_list<std::pair<std::string, std::string>> ARows) : FRows(ARows) {}
   // Rows joined by CR LF, and the reverse (CR LF or LF).
   std::string Text() const;
   void SetText(std::string_view AText);
@@ -92,6 +97,20 @@ class TnNomesValores {
 
  private:
   std::vector<std::pair<std::string, std::string>> FRows;
+};
+
+// The expressions of a field (the framework's language, common/kernel/Expressoes.h): enabled,
+// visible and, for a new record, its value. Declared as rows "Enabled=...", "Visible=...",
+// "Value=..." separated by line breaks or "|".
+struct TnExpressoes {
+  std::string Enabled;
+  std::string Visible;
+  std::string Value;
+  bool Empty() const { return Enabled.empty() && Visible.empty() && Value.empty(); }
+  // Rows joined by CR LF, and the reverse; an unknown row name raises EUsageError.
+  std::string Text() const;
+  void SetText(std::string_view AText);
+  friend bool operator==(const TnExpressoes&, const TnExpressoes&) = default;
 };
 
 // The property list, once: type, name, default.
@@ -118,9 +137,6 @@ class TnNomesValores {
   X(std::string, CustomConstraint, "")                             \
   X(std::string, ConstraintErrorMessage, "")                       \
   X(std::string, DefaultExpression, "")                            \
-  X(std::string, ExpressaoHabilitar, "")                           \
-  X(std::string, ExpressaoVisivel, "")                             \
-  X(std::string, ExpressaoValor, "")                               \
   X(TnTipoControle, TipoControle, TnTipoControle::ntcNenhum)       \
   X(TnNomesValores, NomesValores, TnNomesValores())                \
   X(TnTipoData, TipoData, TnTipoData::ntdNenhum)                   \
@@ -146,7 +162,8 @@ class TnNomesValores {
   X(TnAlignment, GridHeaderAlignment, TnAlignment::taLeftJustify)  \
   X(std::string, Styles, "")                                       \
   X(std::string, Badges, "")                                       \
-  X(std::string, Expressoes, "")                                   \
+  X(TnExpressoes, Expressoes, TnExpressoes())                      \
+  X(std::string, ExpressaoRequired, "")                            \
   X(int, Tag, 0)
 
 class TnFieldDefinicao {
@@ -178,6 +195,20 @@ class TnFieldDefinicao {
 };
 
 using TnFieldDefinicaoPtr = std::shared_ptr<TnFieldDefinicao>;
+
+// The properties a form resource sets on a field, each of its own type, so that a misspelt name or a
+// value of the wrong kind does not compile:
+//   {.Dicionario = "CODIGOEMPRESA", .MaxLength = 5, .Required = true, .MinValue = 1,
+//    .TipoControle = TnTipoControle::ntcLinkEdit}
+// Designated initialisers follow the declaration order, that of the list above (FW_DEFINICAO_PROPS).
+struct TnPropriedadesCampo {
+#define FW_DECLARE_OPT(T, N, D) std::optional<T> N;
+  FW_DEFINICAO_PROPS(FW_DECLARE_OPT)
+#undef FW_DECLARE_OPT
+
+  // Sets on ADefinicao every property given here.
+  void AplicarEm(TnFieldDefinicao& ADefinicao) const;
+};
 
 // The dictionary's dressing service. The dictionary library installs it at load and removes it at
 // unload; until then fields that name an entry keep their own properties.

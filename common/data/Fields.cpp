@@ -11,24 +11,12 @@
 #include "common/data/ClientDataSet.h"
 #include "common/data/Expression.h"
 #include "common/text/Formatacao.h"
+#include "common/text/TextUtil.h"
 #include "common/text/Utf8.h"
 
 namespace fw {
 
 namespace {
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
 
 std::string CaseMapped(const std::string& s, TnCharCase ACase) {
   if (ACase == TnCharCase::ecNormal) return s;
@@ -70,7 +58,7 @@ struct FactoryTable {
 };
 
 std::string FactoryKey(std::string_view AName) {
-  std::string k = Upper(TrimView(AName));
+  std::string k = UpperAscii(Trim(AName));
   if (k.size() > 1 && k[0] == 'T') k.erase(0, 1);
   return k;
 }
@@ -99,19 +87,10 @@ FactoryTable& Factory() {
 
 }  // namespace
 
-bool SameName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    char a = A[i], b = B[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view A, std::string_view B) { return SameText(A, B); }
 
 bool TryParseDecimalText(std::string_view AText, Decimal& AResult) {
-  std::string_view t = TrimView(AText);
+  std::string t = Trim(AText);
   if (t.find(',') == std::string_view::npos) return Decimal::TryParse(t, AResult);
   // Brazilian: '.' groups thousands, ',' is the decimal point.
   std::string s;
@@ -130,19 +109,6 @@ bool TryParseDecimalText(std::string_view AText, Decimal& AResult) {
     s += c;
   }
   return Decimal::TryParse(s, AResult);
-}
-
-bool TryParseDateText(std::string_view AText, TDateTime& AResult) {
-  std::string_view t = TrimView(AText);
-  if (TryParseIso(t, AResult)) return true;
-  int d = 0, m = 0, y = 0, hh = 0, nn = 0, ss = 0;
-  char tail = 0;
-  int n = std::sscanf(std::string(t).c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &d, &m, &y, &hh, &nn, &ss, &tail);
-  if (n < 3 || n == 4 || n == 7) return false;
-  if (t.size() < 10 || t[2] != '/' || t[5] != '/') return false;
-  if (!IsValidDate(y, m, d) || hh > 23 || nn > 59 || ss > 59 || hh < 0 || nn < 0 || ss < 0) return false;
-  AResult = EncodeDateTime(y, m, d, hh, nn, ss);
-  return true;
 }
 
 const char* FieldTypeNome(TnFieldType AType) {
@@ -332,7 +298,7 @@ Variant TnField::ValorDoNome(std::string_view ACaption) const {
 
 Variant TnField::DefaultValue() const {
   const std::string& e = FDefinicao->DefaultExpression;
-  if (TrimView(e).empty()) return Variant();
+  if (Trim(e).empty()) return Variant();
   return Convert(ParseLiteral(e));
 }
 
@@ -378,7 +344,7 @@ Variant TnIntFieldBase::DoConvert(const Variant& AValue) const {
       break;
     }
     case TVarKind::Text: {
-      std::string_view t = TrimView(AValue.BlobBytes());
+      std::string t = Trim(AValue.BlobBytes());
       Variant tv{std::string(t)};
       try {
         v = tv.AsInt64();
@@ -393,7 +359,9 @@ Variant TnIntFieldBase::DoConvert(const Variant& AValue) const {
     }
     default: throw EConvertError("'" + AValue.AsString() + "' não é um número inteiro válido");
   }
-  if (v < MinRange() || v > MaxRange()) throw EConvertError("valor " + std::to_string(v) + " fora da faixa do campo");
+  if (v < MinRange() || v > MaxRange())
+    throw EConvertError("valor " + std::to_string(v) + " fora da faixa do campo (" + std::to_string(MinRange()) + " a " +
+                        std::to_string(MaxRange()) + ")");
   return Variant(static_cast<long long>(v));
 }
 
@@ -417,9 +385,7 @@ Variant TnStringField::DoConvert(const Variant& AValue) const {
   if (FixedChar()) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
   }
-  if (Size() > 0 && DataType() != TnFieldType::ftMemo && t.size() > static_cast<size_t>(Size()) &&
-      Utf8Length(t) > static_cast<size_t>(Size()))
-    t = Utf8Left(t, Size());
+  // The whole text, even past the size: the record check refuses it, and a search compares it whole.
   return Variant(std::move(t));
 }
 

@@ -217,7 +217,8 @@ class TnLargeIntField : public TnIntFieldBase {
   TnFieldPtr NewInstance() const override { return std::make_unique<TnLargeIntField>(); }
 };
 
-// Text of at most Size characters (UTF-8 code points); longer text is cut on assign. Size 0: no limit.
+// Text of at most Size characters (UTF-8 code points); a longer text is kept whole and refused by the
+// record check at post (EnField with the field's name and size), never cut. Size 0: no limit.
 class TnStringField : public TnField {
  public:
   explicit TnStringField(std::string AName = "", int ASize = 0);
@@ -342,7 +343,5 @@ TnFieldPtr CreateFieldOfType(TnFieldType AType, std::string AFieldName, int ASiz
 bool SameName(std::string_view A, std::string_view B);  // ASCII, case-insensitive
 // Brazilian and canonical decimal text ("1.234,56", "1234.56", "-0,5").
 bool TryParseDecimalText(std::string_view AText, Decimal& AResult);
-// "dd/mm/yyyy[ hh:nn[:ss]]" or ISO.
-bool TryParseDateText(std::string_view AText, TDateTime& AResult);
 
 }  // namespace fw

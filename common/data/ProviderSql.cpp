@@ -1,9 +1,11 @@
 #include "common/data/ProviderSql.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/core/Exceptions.h"
 #include "common/db/SqlText.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -58,9 +60,7 @@ std::vector<Word> TopLevelWords(std::string_view s) {
       size_t j = i;
       while (j < s.size() && IsIdentChar(s[j])) ++j;
       if (depth == 0) {
-        std::string u(s.substr(i, j - i));
-        for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        words.push_back({std::move(u), i, j});
+        words.push_back({UpperAscii(s.substr(i, j - i)), i, j});
       }
       i = j;
       continue;
@@ -108,14 +108,11 @@ TnComandoSQL AnalisarComandoSQL(std::string_view ACommandText) {
 }
 
 std::string ComandoComWhere(std::string_view ACommandText, std::string_view AWhere) {
-  std::string_view w = AWhere;
-  while (!w.empty() && std::isspace(static_cast<unsigned char>(w.front()))) w.remove_prefix(1);
-  while (!w.empty() && std::isspace(static_cast<unsigned char>(w.back()))) w.remove_suffix(1);
+  std::string w = Trim(AWhere);
   if (w.empty()) return std::string(ACommandText);
   TnComandoSQL c = AnalisarComandoSQL(ACommandText);
-  std::string head = c.Texto.substr(0, c.PosCauda);
+  std::string head = TrimRight(c.Texto.substr(0, c.PosCauda));
   std::string tail = c.Texto.substr(c.PosCauda);
-  while (!head.empty() && std::isspace(static_cast<unsigned char>(head.back()))) head.pop_back();
   if (c.PosWhere == std::string::npos) return head + " WHERE " + std::string(w) + (tail.empty() ? "" : " " + tail);
   std::string own = head.substr(c.PosWhere + 5);
   return head.substr(0, c.PosWhere) + "WHERE (" + own + " ) AND (" + std::string(w) + ")" + (tail.empty() ? "" : " " + tail);
@@ -176,12 +173,22 @@ bool TnUpdateSqlBuilder::InWhere(int AField) const {
   return (f.ProviderFlags & pfInWhere) != 0 && !f.IsBlob();
 }
 
-std::vector<int> TnUpdateSqlBuilder::WhereFields() const {
-  if (!FKeyFields.empty()) return FKeyFields;
-  std::vector<int> all;
-  for (int i = 0; i < static_cast<int>(FFields.size()); ++i)
-    if (InWhere(i)) all.push_back(i);
-  return all;
+std::vector<int> TnUpdateSqlBuilder::WhereFields(const TnChangeRecord& AChange) const {
+  std::vector<int> w = FKeyFields;
+  auto listed = [&](int i) { return std::find(w.begin(), w.end(), i) != w.end(); };
+  for (int i = 0; i < static_cast<int>(FFields.size()); ++i) {
+    if (listed(i)) continue;
+    bool use = false;
+    if (FKeyFields.empty() || AChange.UpdateKind() == TnUpdateKind::ukDelete) {
+      // A delete's blobs may never have been fetched: they are left out.
+      use = InWhere(i);
+    } else if (AChange.UpdateKind() == TnUpdateKind::ukModify && Writable(i) && AChange.Changed(i)) {
+      // An edit fetched the record's blobs first, so their old values are known.
+      use = (FFields[i]->ProviderFlags & pfInWhere) != 0;
+    }
+    if (use) w.push_back(i);
+  }
+  return w;
 }
 
 // What makes two changes share a statement: the kind, the columns written and the Null old values in
@@ -196,7 +203,7 @@ std::string TnUpdateSqlBuilder::Shape(const TnChangeRecord& AChange) const {
   if (AChange.UpdateKind() == TnUpdateKind::ukModify)
     for (int i = 0; i < n; ++i) s += (Writable(i) && AChange.Changed(i)) ? '1' : '0';
   s += '|';
-  for (int i : WhereFields()) s += AChange.OldValue(i).IsNull() ? 'n' : 'v';
+  for (int i : WhereFields(AChange)) s += AChange.OldValue(i).IsNull() ? 'n' : 'v';
   return s;
 }
 
@@ -210,7 +217,7 @@ TnSqlStatement TnUpdateSqlBuilder::Build(const TnChangeRecord& AChange) const {
   };
   auto where = [&] {
     std::string w;
-    for (int i : WhereFields()) {
+    for (int i : WhereFields(AChange)) {
       if (!w.empty()) w += " AND ";
       if (AChange.OldValue(i).IsNull())
         w += ColunaDoCampo(*FFields[i]) + " IS NULL";
@@ -233,6 +240,15 @@ TnSqlStatement TnUpdateSqlBuilder::Build(const TnChangeRecord& AChange) const {
       }
       if (cols.empty()) throw EUsageError("Registro sem valores para incluir em \"" + FTable + "\"");
       st.Text = "INSERT INTO " + FTable + " (" + cols + ") VALUES (" + vals + ")";
+      // Columns left out take the table's defaults; the record must hold them, or a later edit of it
+      // would look for values the row does not have.
+      std::string ret;
+      for (int i = 0; i < n; ++i) {
+        if (!Writable(i) || !AChange.NewValue(i).IsNull()) continue;
+        ret += (ret.empty() ? "" : ", ") + ColunaDoCampo(*FFields[i]);
+        st.Returning.push_back(i);
+      }
+      if (!ret.empty()) st.Text += " RETURNING " + ret;
       break;
     }
     case TnUpdateKind::ukModify: {

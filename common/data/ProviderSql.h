@@ -30,7 +30,8 @@ std::string ColunaDoCampo(const TnField& AField);
 // later); the text as it is when the list is "*" or "alias.*".
 std::string ComandoSemColunas(std::string_view ACommandText, const std::vector<std::string>& AColumns);
 
-// A statement with its parameters in order; each parameter is a field's new or old value.
+// A statement with its parameters in order; each parameter is a field's new or old value. An insert
+// that leaves columns out answers them (RETURNING), so that the record holds what the table stored.
 struct TnSqlStatement {
   std::string Text;
   struct Param {
@@ -39,8 +40,13 @@ struct TnSqlStatement {
     bool Old;
   };
   std::vector<Param> Params;
+  std::vector<int> Returning;  // fields of the returned columns, in order
 };
 
+// An update or delete finds its row by the key and the old values it relies on: an update by those of
+// the columns it writes (blobs and memos included), a delete by every comparable column. A row that
+// someone else changed meanwhile then matches nothing, and the apply refuses it instead of silently
+// overwriting the other user's change. Null old values compare with IS NULL.
 class TnUpdateSqlBuilder {
  public:
   // AKeyFields: the field indexes of the key; empty: the row is found by all its comparable columns.
@@ -59,7 +65,7 @@ class TnUpdateSqlBuilder {
   TnSqlStatement Build(const TnChangeRecord& AChange) const;
   bool Writable(int AField) const;
   bool InWhere(int AField) const;
-  std::vector<int> WhereFields() const;
+  std::vector<int> WhereFields(const TnChangeRecord& AChange) const;
 
   std::string FTable;
   const std::vector<TnFieldPtr>& FFields;

@@ -109,10 +109,14 @@ class TDbConnection {
   void FailAtStatement(int64_t AK) { FFailAt = AK > 0 ? FStatementCount + AK : 0; }
   // Called by the drivers before each statement runs.
   void Tick(const std::string& ASql);
+  // While a refusal is set every statement is refused with it, those prepared earlier and kept by
+  // their callers included; an empty text lifts it.
+  void RecusarComandos(std::string AMotivo) { FRecusa = std::move(AMotivo); }
 
  protected:
   int64_t FStatementCount = 0;
   int64_t FFailAt = 0;
+  std::string FRecusa;
   TConnectParams FParams;
   const TDialect* FDialect = nullptr;
 };

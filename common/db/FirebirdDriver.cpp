@@ -5,6 +5,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/DriverPrivate.h"
+#include "common/db/FirebirdBlob.h"
 
 namespace fw::db {
 namespace {
@@ -35,31 +36,71 @@ class TStatus {
   }
   [[noreturn]] void Raise(const std::string& AStatement) {
     const intptr_t* v = FWrap.getErrors();
-    int64_t first = 0;
-    bool unique = false, fk = false, deadlock = false, lost = false;
+    struct TEntry {
+      int64_t Code;
+      std::vector<std::string> Args;
+    };
+    std::vector<TEntry> entries;
     for (const intptr_t* p = v; *p != isc_arg_end;) {
       intptr_t tag = *p++;
       if (tag == isc_arg_gds) {
-        int64_t code = *p++;
-        if (first == 0) first = code;
-        unique |= code == isc_unique_key_violation || code == isc_no_dup;
-        fk |= code == isc_foreign_key || code == isc_foreign_key_target_doesnt_exist ||
-              code == isc_foreign_key_references_present;
-        deadlock |= code == isc_deadlock || code == isc_update_conflict || code == isc_lock_conflict;
-        lost |= code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
-                code == isc_shutdown || code == isc_att_shutdown || code == isc_conn_lost;
+        entries.push_back({static_cast<int64_t>(*p++), {}});
+      } else if (tag == isc_arg_string) {
+        const char* text = reinterpret_cast<const char*>(*p++);
+        if (!entries.empty() && text) entries.back().Args.emplace_back(text);
       } else if (tag == isc_arg_cstring) {
-        p += 2;
+        size_t len = static_cast<size_t>(*p++);
+        const char* text = reinterpret_cast<const char*>(*p++);
+        if (!entries.empty() && text) entries.back().Args.emplace_back(text, len);
       } else {
         ++p;
       }
     }
+    TEngineError e;
+    e.Statement = AStatement;
+    e.Database = Database;
+    auto arg = [](const TEntry& AEntry, size_t AIndex) {
+      return AIndex < AEntry.Args.size() ? AEntry.Args[AIndex] : std::string();
+    };
+    for (const TEntry& x : entries) {
+      int64_t code = x.Code;
+      if (e.GdsCode == 0) e.GdsCode = code;
+      if (code == isc_unique_key_violation) {
+        e.Kind = TEngineError::Unique;
+        e.Constraint = arg(x, 0);
+        e.Table = arg(x, 1);
+      } else if (code == isc_no_dup && e.Kind == TEngineError::Other) {
+        e.Kind = TEngineError::Unique;
+        e.Constraint = arg(x, 0);
+      } else if (code == isc_foreign_key) {
+        e.Kind = TEngineError::ForeignKey;
+        e.Constraint = arg(x, 0);
+        e.Table = arg(x, 1);
+      } else if (code == isc_foreign_key_references_present) {
+        e.StillReferred = true;
+      } else if (code == isc_foreign_key_target_doesnt_exist) {
+        e.TargetMissing = true;
+      } else if (code == isc_idx_key_value) {
+        e.Key = KeyValues(arg(x, 0));
+      } else if (code == isc_deadlock || code == isc_update_conflict || code == isc_lock_conflict) {
+        if (e.Kind == TEngineError::Other) e.Kind = TEngineError::Deadlock;
+      } else if (code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
+                 code == isc_shutdown || code == isc_att_shutdown || code == isc_conn_lost) {
+        e.Kind = TEngineError::Lost;
+      } else if (code == isc_already_opened) {
+        e.Kind = TEngineError::InUse;
+      }
+    }
     char buf[2048];
     Master()->getUtilInterface()->formatStatus(buf, sizeof buf, &FWrap);
+    e.Text = buf;
     char state[6] = {0};
     fb_sqlstate(state, reinterpret_cast<const ISC_STATUS*>(v));
-    ThrowEngineError(buf, first, state, AStatement, unique, fk, deadlock, lost);
+    e.SqlState = state;
+    ThrowEngineError(e);
   }
+  // The database a connect names, for the message of a file another process holds.
+  std::string Database;
 
  private:
   CheckStatusWrapper FWrap;
@@ -492,17 +533,14 @@ void TFbStatement::BuildInput(ITransaction* ATra) {
         }
         TStatus st;
         ISC_QUAD id;
-        IBlob* blob = FConn.Att()->createBlob(&st, ATra, &id, 0, nullptr);
+        TFbBlob blob(FConn.Att()->createBlob(&st, ATra, &id, 0, nullptr));
         st.Check(FSourceSql);
         for (size_t off = 0; off < bytes->size(); off += kBlobSegment) {
           unsigned len = static_cast<unsigned>(std::min<size_t>(kBlobSegment, bytes->size() - off));
           blob->putSegment(&st, len, bytes->data() + off);
-          if (st.Failed()) {
-            blob->release();
-            st.Raise(FSourceSql);
-          }
+          st.Check(FSourceSql);
         }
-        blob->close(&st);
+        blob.Close(&st);
         st.Check(FSourceSql);
         Put(p, id);
         break;
@@ -596,7 +634,7 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         TStatus st;
-        IBlob* blob = FConn.Att()->openBlob(&st, ATra, &id, 0, nullptr);
+        TFbBlob blob(FConn.Att()->openBlob(&st, ATra, &id, 0, nullptr));
         st.Check(FSourceSql);
         std::string bytes;
         char chunk[kBlobSegment];
@@ -608,11 +646,11 @@ void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow,
             continue;
           }
           if (r == IStatus::RESULT_NO_DATA) break;
-          blob->release();
           st.Raise(FSourceSql);
         }
-        blob->close(&st);
-        if (st.Failed()) blob->release();
+        // Everything was read: a failure to close loses nothing.
+        TStatus closing;
+        blob.Close(&closing);
         if (s.SubType == 1)
           ARow[i] = Variant(std::move(bytes));
         else
@@ -782,6 +820,7 @@ std::unique_ptr<TDbConnection> ConnectFirebird(const TConnectParams& AParams, bo
     att = prov->attachDatabase(&st, AParams.Database.c_str(), len, buf);
   dpb->dispose();
   prov->release();
+  st.Database = AParams.Database;
   st.Check(ACreate ? "CREATE DATABASE '" + AParams.Database + "'" : "CONNECT '" + AParams.Database + "'");
   TConnectParams params = AParams;
   params.Kind = tcFirebird;

@@ -9,6 +9,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/DriverPrivate.h"
+#include "common/db/SqlText.h"
 
 namespace fw::db {
 namespace {
@@ -330,14 +331,41 @@ class TPgConnection final : public TDbConnection {
   void Check(PGresult* R, const std::string& ASql) {
     ExecStatusType st = R ? PQresultStatus(R) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
-    std::string state = R && PQresultErrorField(R, PG_DIAG_SQLSTATE) ? PQresultErrorField(R, PG_DIAG_SQLSTATE) : "";
-    std::string msg = R && PQresultErrorMessage(R)[0] ? PQresultErrorMessage(R) : PQerrorMessage(FConn);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    auto field = [R](int ACode) {
+      const char* v = R ? PQresultErrorField(R, ACode) : nullptr;
+      return v ? std::string(v) : std::string();
+    };
+    TEngineError e;
+    e.Statement = ASql;
+    e.SqlState = field(PG_DIAG_SQLSTATE);
+    e.Text = R && PQresultErrorMessage(R)[0] ? PQresultErrorMessage(R) : PQerrorMessage(FConn);
+    while (!e.Text.empty() && (e.Text.back() == '\n' || e.Text.back() == ' ')) e.Text.pop_back();
+    e.Table = UpperAscii(field(PG_DIAG_TABLE_NAME));
+    e.Constraint = UpperAscii(field(PG_DIAG_CONSTRAINT_NAME));
+    std::string detail = field(PG_DIAG_MESSAGE_DETAIL);
     if (R) PQclear(R);
+    const std::string& state = e.SqlState;
     bool lost = PQstatus(FConn) != CONNECTION_OK || state.rfind("08", 0) == 0 || state == "57P01";
-    if (lost) FInTx = false;
-    ThrowEngineError(msg, 0, state, ASql, state == "23505", state == "23503", state == "40P01" || state == "40001",
-                     lost);
+    if (lost) {
+      FInTx = false;
+      e.Kind = TEngineError::Lost;
+    } else if (state == "23505") {
+      e.Kind = TEngineError::Unique;
+      e.Key = KeyValues(detail);
+    } else if (state == "23503") {
+      e.Kind = TEngineError::ForeignKey;
+      e.Key = KeyValues(detail);
+      // The engine names the referring table: a statement on another table changed a referred row.
+      std::string own = StatementTable(ASql);
+      e.StillReferred = !own.empty() && !SameText(own, e.Table);
+      e.TargetMissing = !e.StillReferred;
+      size_t q2 = detail.rfind('"');
+      size_t q1 = q2 == std::string::npos || q2 == 0 ? std::string::npos : detail.rfind('"', q2 - 1);
+      if (e.TargetMissing && q1 != std::string::npos) e.ReferredTable = UpperAscii(detail.substr(q1 + 1, q2 - q1 - 1));
+    } else if (state == "40P01" || state == "40001" || state == "55P03") {
+      e.Kind = TEngineError::Deadlock;
+    }
+    ThrowEngineError(e);
   }
   static int64_t Affected(PGresult* R) {
     const char* t = PQcmdTuples(R);

@@ -84,6 +84,15 @@ std::string Literal(const Variant& AValor) {
   throw EUsageError("Valor binário não pode ir no texto do comando: use um parâmetro");
 }
 
+// A date typed as users type it ("31/01/2024") or ISO; a text that is no date is refused, never
+// rendered as a text where a date is meant.
+TDateTime DataDoValor(const Variant& AValor) {
+  if (AValor.Kind() != TVarKind::Text) return AValor.AsDateTime();
+  TDateTime d;
+  if (!TryParseDateText(AValor.BlobBytes(), d)) throw EConvertError("'" + AValor.BlobBytes() + "' não é uma data válida");
+  return d;
+}
+
 std::string FieldForm(std::string_view ANomeCampo, const Variant& AValor, std::string_view AOperador, bool AComNome) {
   if (!db::IsQualifiedIdentifier(ANomeCampo)) throw EUsageError("Nome de campo inválido: " + std::string(ANomeCampo));
   std::string op = db::Trim(AOperador);
@@ -219,9 +228,11 @@ int64_t PegarCodigoVago(TnDMConexao& AConexao, std::string_view ATabela, std::st
   if (!PegarTemRegistro(AConexao, t, "1", Joined(ACondicao, f + " = " + std::to_string(start)))) return start;
   // The first used value at or after the start whose successor is free: one statement, set-based.
   std::string c = db::Trim(ACondicao);
+  // In BIGINT: the successor of the type's largest value would overflow the column's type.
+  std::string succ = "CAST(" + t + "." + f + " AS BIGINT) + 1";
   std::string inner = "SELECT 1 FROM " + t + " X_VAGO WHERE " + (c.empty() ? "" : "(" + c + ") AND ") + "X_VAGO." + f +
-                      " = " + t + "." + f + " + 1";
-  std::string sql = "SELECT MIN(" + t + "." + f + " + 1) FROM " + t +
+                      " = " + succ;
+  std::string sql = "SELECT MIN(" + succ + ") FROM " + t +
                     And(ACondicao, t + "." + f + " >= " + std::to_string(start) + " AND NOT EXISTS (" + inner + ")");
   Variant v = FirstValue(AConexao, sql);
   if (v.IsNull()) return none;
@@ -289,9 +300,9 @@ std::string ValorParaSQL(const Variant& AValor, TFieldType ATipo) {
     case TFieldType::ftLargeint: return std::to_string(AValor.AsInt64());
     case TFieldType::ftFloat:
     case TFieldType::ftFMTBcd: return AValor.Kind() == TVarKind::Double ? Literal(AValor) : AValor.AsDecimal().ToString();
-    case TFieldType::ftDate: return "DATE '" + AValor.AsDateTime().IsoDate() + "'";
+    case TFieldType::ftDate: return "DATE '" + DataDoValor(AValor).IsoDate() + "'";
     case TFieldType::ftTime:
-    case TFieldType::ftDateTime: return "TIMESTAMP '" + TimestampText(AValor.AsDateTime()) + "'";
+    case TFieldType::ftDateTime: return "TIMESTAMP '" + TimestampText(DataDoValor(AValor)) + "'";
     case TFieldType::ftString:
     case TFieldType::ftFixedChar:
     case TFieldType::ftMemo: return Quoted(AValor.AsString());

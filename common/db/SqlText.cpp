@@ -64,32 +64,6 @@ size_t MatchParen(std::string_view s, size_t AOpen) {
 
 }  // namespace
 
-bool SameText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(A[i])) != std::toupper(static_cast<unsigned char>(B[i]))) return false;
-  return true;
-}
-
-std::string UpperAscii(std::string_view AText) {
-  std::string r(AText);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::string LowerAscii(std::string_view AText) {
-  std::string r(AText);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::string Trim(std::string_view AText) {
-  size_t b = 0, e = AText.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(AText[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(AText[e - 1]))) --e;
-  return std::string(AText.substr(b, e - b));
-}
-
 bool IsIdentifier(std::string_view AName) {
   if (AName.empty() || AName.size() > 63 || !IsIdentStart(AName[0])) return false;
   for (char c : AName)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/db/DbTypes.h"
+#include "common/text/TextUtil.h"
 
 namespace fw::db {
 
@@ -31,9 +32,10 @@ bool IsIdentifier(std::string_view AName);
 // An identifier optionally qualified by an alias: "T_T.CODIGOEMPRESA".
 bool IsQualifiedIdentifier(std::string_view AName);
 
-bool SameText(std::string_view A, std::string_view B);
-std::string UpperAscii(std::string_view AText);
-std::string LowerAscii(std::string_view AText);
-std::string Trim(std::string_view AText);
+// The text utilities' own (common/text), under the names the layer has always used.
+using fw::LowerAscii;
+using fw::SameText;
+using fw::Trim;
+using fw::UpperAscii;
 
 }  // namespace fw::db

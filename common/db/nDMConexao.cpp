@@ -1,6 +1,9 @@
 #include "common/db/nDMConexao.h"
 
+#include <atomic>
+
 #include "common/core/Exceptions.h"
+#include "common/db/SqlText.h"
 #include "common/db/Utilitarios.h"
 #include "common/db/nSQLDataSet.h"
 
@@ -12,8 +15,13 @@ std::unique_ptr<TnDMConexao>& MainSlot() {
   return main;
 }
 
-[[noreturn]] void ThrowDoomed(const char* AStatement) {
-  throw EDatabaseError("A transação foi desfeita por um erro anterior; nada foi gravado", 0, "25P02", AStatement);
+constexpr const char* kDesfeita = "A transação foi desfeita por um erro anterior; nada foi gravado";
+
+[[noreturn]] void ThrowDoomed(const char* AStatement) { throw EDatabaseError(kDesfeita, 0, "25P02", AStatement); }
+
+// PostgreSQL takes an empty text as a statement that does nothing, Firebird refuses it: refused on both.
+void CheckNotEmpty(std::string_view ASql) {
+  if (db::Trim(ASql).empty()) throw EUsageError("Comando SQL vazio");
 }
 
 }  // namespace
@@ -42,12 +50,18 @@ void TnDMConexao::CheckUsable() const {
   if (FDoomed) ThrowDoomed("");
 }
 
+void TnDMConexao::SetDoomed(bool ADoomed) {
+  FDoomed = ADoomed;
+  // Statements prepared before the rollback would otherwise run outside any transaction and commit.
+  FConnection->RecusarComandos(ADoomed ? kDesfeita : "");
+}
+
 void TnDMConexao::StartTransaction(int AId, bool, bool) {
   CheckId(AId);
   if (FDepth == 0) {
     FConnection->StartTransaction(false);
     FReadOnly = false;
-    FDoomed = false;
+    SetDoomed(false);
     FDepth = 1;
     return;
   }
@@ -67,7 +81,7 @@ void TnDMConexao::StartTransactionRO(int AId) {
   if (FDepth == 0) {
     FConnection->StartTransaction(true);
     FReadOnly = true;
-    FDoomed = false;
+    SetDoomed(false);
     FDepth = 1;
     return;
   }
@@ -80,7 +94,7 @@ void TnDMConexao::Commit(int AId) {
   if (FDepth == 0) throw EUsageError("Nenhuma transação aberta para confirmar");
   if (--FDepth > 0) return;
   if (FDoomed) {
-    FDoomed = false;
+    SetDoomed(false);
     FAoConfirmar.clear();
     ThrowDoomed("COMMIT");
   }
@@ -107,7 +121,7 @@ void TnDMConexao::RollBack(int AId) {
   --FDepth;
   FAoConfirmar.clear();
   bool wasDoomed = FDoomed;
-  FDoomed = FDepth > 0;
+  SetDoomed(FDepth > 0);
   if (!wasDoomed) FConnection->Rollback();
 }
 
@@ -140,11 +154,13 @@ void TnDMConexao::Reconectar(int) {
 
 std::unique_ptr<db::TDbStatement> TnDMConexao::Prepare(std::string_view ASql) {
   CheckUsable();
+  CheckNotEmpty(ASql);
   return FConnection->Prepare(Dialeto().TranslateEscapes(ASql));
 }
 
 int64_t TnDMConexao::ExecuteDirect(std::string_view ASql) {
   CheckUsable();
+  CheckNotEmpty(ASql);
   return FConnection->ExecuteDirect(Dialeto().TranslateEscapes(ASql));
 }
 
@@ -186,28 +202,78 @@ std::unique_ptr<TnDMConexao> NewnSQLConnection(const std::string& ADatabase) {
   return NovaConexao(main.Kind, ADatabase, main.User, main.Password);
 }
 
-TTransacao::TTransacao(TnDMConexao& AConexao, bool AReadOnly) : FConexao(AConexao), FReadOnly(AReadOnly) {
-  if (AReadOnly)
-    FConexao.StartTransactionRO(1);
+namespace {
+std::atomic<ITransactionProvider*> gProvider{nullptr};
+}
+
+void TnConexaoTransactionProvider::StartTransaction() { nDMConexao().StartTransaction(1, true, false); }
+void TnConexaoTransactionProvider::Commit() { nDMConexao().Commit(1); }
+void TnConexaoTransactionProvider::RollBack() {
+  if (TemConexaoPrincipal()) nDMConexao().RollBack(1);
+}
+bool TnConexaoTransactionProvider::InTransaction() { return TemConexaoPrincipal() && nDMConexao().InTransaction(1); }
+
+void SetTransactionProvider(ITransactionProvider* AProvider) { gProvider = AProvider; }
+
+ITransactionProvider* GetTransactionProvider() {
+  if (ITransactionProvider* p = gProvider) return p;
+  static TnConexaoTransactionProvider conexao;
+  return TemConexaoPrincipal() ? &conexao : nullptr;
+}
+
+TTransacao::TTransacao(TnDMConexao& AConexao, bool AReadOnly) : FConexao(&AConexao), FReadOnly(AReadOnly) {
+  Iniciar();
+}
+
+TTransacao::TTransacao(bool AReadOnly) : FReadOnly(AReadOnly) {
+  if (AReadOnly) {
+    if (!TemConexaoPrincipal()) throw Exception("Não há conexão com o banco de dados para abrir a transação.");
+    FConexao = &nDMConexao();
+  } else {
+    FProvider = GetTransactionProvider();
+    if (!FProvider) throw Exception("Não há conexão com o banco de dados para abrir a transação.");
+  }
+  Iniciar();
+}
+
+void TTransacao::Iniciar() {
+  if (FProvider)
+    FProvider->StartTransaction();
+  else if (FReadOnly)
+    FConexao->StartTransactionRO(1);
   else
-    FConexao.StartTransaction(1, true, false);
+    FConexao->StartTransaction(1, true, false);
+  FAberta = true;
 }
 
 TTransacao::~TTransacao() {
-  if (!FOpen) return;
+  if (!FAberta) return;
   try {
-    FConexao.RollBack(1);
+    RollBack();
   } catch (...) {
+    // the failure that brought us here is the one reported
   }
 }
 
 void TTransacao::Commit() {
-  if (!FOpen) throw EUsageError("Transação já concluída");
-  FOpen = false;
-  if (FReadOnly)
-    FConexao.CommitRO(1);
+  if (!FAberta) throw EUsageError("Transação já concluída");
+  // A commit that fails has ended the transaction all the same (the engine undid it).
+  FAberta = false;
+  if (FProvider)
+    FProvider->Commit();
+  else if (FReadOnly)
+    FConexao->CommitRO(1);
   else
-    FConexao.Commit(1);
+    FConexao->Commit(1);
+}
+
+void TTransacao::RollBack() {
+  if (!FAberta) return;
+  FAberta = false;
+  if (FProvider)
+    FProvider->RollBack();
+  else
+    FConexao->RollBack(1);
 }
 
 TSavepoint::TSavepoint(TnDMConexao& AConexao) : FConexao(AConexao) {

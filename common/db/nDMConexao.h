@@ -60,6 +60,7 @@ class TnDMConexao {
  private:
   void CheckId(int AId) const;
   void CheckUsable() const;
+  void SetDoomed(bool ADoomed);
   std::unique_ptr<db::TDbConnection> FConnection;
   int FDepth = 0;
   bool FReadOnly = false;
@@ -82,20 +83,57 @@ std::unique_ptr<TnDMConexao> NovaConexao(TTipoCon ATipo, const std::string& ADat
                                          const std::string& APassword = {});
 std::unique_ptr<TnDMConexao> NewnSQLConnection(const std::string& ADatabase);
 
-// Transaction id 1 as an object: the destructor rolls back what was not committed; Commit() last.
+// The seam through which the working transaction (id 1) is reached: the working connection, unless
+// the host or a test installs a provider of its own (to count how runs ended, or to stand in for
+// the database).
+class ITransactionProvider {
+ public:
+  virtual ~ITransactionProvider() = default;
+  // Read-write; nests: an inner start joins the open transaction.
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  // Rolls the whole transaction back, at any depth.
+  virtual void RollBack() = 0;
+  virtual bool InTransaction() = 0;
+};
+
+// Transaction id 1 of the working connection (nDMConexao), resolved at each call.
+class TnConexaoTransactionProvider : public ITransactionProvider {
+ public:
+  void StartTransaction() override;
+  void Commit() override;
+  void RollBack() override;
+  bool InTransaction() override;
+};
+
+// An installed provider (not owned; nullptr removes it) takes the place of the working connection,
+// which is the provider otherwise. Without either, there is none.
+void SetTransactionProvider(ITransactionProvider* AProvider);
+ITransactionProvider* GetTransactionProvider();
+
+// The framework's one transaction guard: the destructor rolls back what was not committed, and
+// Commit() is the last line inside the try.
 class TTransacao {
  public:
+  // On a connection of the caller's; read-only for loads.
   explicit TTransacao(TnDMConexao& AConexao, bool AReadOnly = false);
-  explicit TTransacao(bool AReadOnly = false) : TTransacao(nDMConexao(), AReadOnly) {}
+  // Read-write: the working transaction (the installed provider, else the working connection);
+  // read-only: a load on the working connection. Without a connection it raises fw::Exception.
+  explicit TTransacao(bool AReadOnly = false);
   ~TTransacao();
   TTransacao(const TTransacao&) = delete;
   TTransacao& operator=(const TTransacao&) = delete;
   void Commit();
+  // Explicit rollback; lets a rollback failure go on (the destructor cannot).
+  void RollBack();
+  bool Aberta() const { return FAberta; }
 
  private:
-  TnDMConexao& FConexao;
-  bool FReadOnly;
-  bool FOpen = true;
+  void Iniciar();
+  TnDMConexao* FConexao = nullptr;
+  ITransactionProvider* FProvider = nullptr;
+  bool FReadOnly = false;
+  bool FAberta = false;
 };
 
 // A savepoint inside the open transaction (nothing outside one): the destructor rolls back to it

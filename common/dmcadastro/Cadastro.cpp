@@ -1,5 +1,6 @@
 #include "common/dmcadastro/Cadastro.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -9,17 +10,12 @@
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/KernelText.h"
+#include "common/kernel/ModuleManager.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
 namespace {
-
-std::string Aparar(std::string_view A) {
-  size_t i = 0, j = A.size();
-  while (i < j && std::isspace(static_cast<unsigned char>(A[i]))) ++i;
-  while (j > i && std::isspace(static_cast<unsigned char>(A[j - 1]))) --j;
-  return std::string(A.substr(i, j - i));
-}
 
 // At every separator outside parentheses; items trimmed, empty ones dropped.
 std::vector<std::string> Dividir(std::string_view A, std::string_view ASeps) {
@@ -30,7 +26,7 @@ std::vector<std::string> Dividir(std::string_view A, std::string_view ASeps) {
     if (i < A.size() && A[i] == '(') ++depth;
     if (i < A.size() && A[i] == ')') --depth;
     if (i == A.size() || (depth == 0 && ASeps.find(A[i]) != std::string_view::npos)) {
-      std::string item = Aparar(A.substr(ini, i - ini));
+      std::string item = Trim(A.substr(ini, i - ini));
       if (!item.empty()) r.push_back(std::move(item));
       ini = i + 1;
     }
@@ -38,12 +34,10 @@ std::vector<std::string> Dividir(std::string_view A, std::string_view ASeps) {
   return r;
 }
 
-std::string Maiusculas(std::string_view A) { return ktext::UpperAscii(A); }
-
 // The columns the command text selects (alias and AS names taken off), upper case; empty for "*".
 std::set<std::string> ColunasSelecionadas(const std::string& ATexto) {
   std::set<std::string> r;
-  std::string u = Maiusculas(ATexto);
+  std::string u = UpperAscii(ATexto);
   size_t sel = u.find("SELECT");
   if (sel == std::string::npos) return r;
   size_t from = std::string::npos;
@@ -59,9 +53,9 @@ std::set<std::string> ColunasSelecionadas(const std::string& ATexto) {
   }
   if (from == std::string::npos) return r;
   for (std::string item : Dividir(std::string_view(ATexto).substr(sel + 6, from - sel - 6), ",")) {
-    std::string iu = Maiusculas(item);
+    std::string iu = UpperAscii(item);
     size_t as = iu.rfind(" AS ");
-    if (as != std::string::npos) iu = Aparar(iu.substr(as + 4));
+    if (as != std::string::npos) iu = Trim(iu.substr(as + 4));
     size_t sp = iu.rfind(' ');
     if (sp != std::string::npos && iu.find('(') == std::string::npos) iu = iu.substr(sp + 1);
     size_t dot = iu.rfind('.');
@@ -73,9 +67,8 @@ std::set<std::string> ColunasSelecionadas(const std::string& ATexto) {
 }
 
 void ConstruirForm(TnForm& AForm, TnClientDataSet& ADataSet) {
-  if (AForm.FindControl("nDBGrid")) return;
+  if (AForm.DBGrid()) return;
   auto* editores = AForm.CriarControle<TnScrollBox>("nScrollBox");
-  auto* grade = AForm.CriarControle<TnPanel>("nDBGrid");
   for (const auto& f : ADataSet.FieldList()) {
     if (!f->Visible()) continue;
     const TnFieldDefinicao& d = f->Definicao();
@@ -84,13 +77,80 @@ void ConstruirForm(TnForm& AForm, TnClientDataSet& ADataSet) {
     e->Hint = d.Hint;
     e->Enabled = d.Enabled && !f->ReadOnly();
     if (d.TipoControle() != TnTipoControle::ntcNenhum) e->Propriedades["TipoControle"] = TipoControleNome(d.TipoControle());
-    auto* c = grade->CriarControle<TnControl>(f->FieldName());
-    c->Caption = f->DisplayLabel();
-    c->Propriedades["Largura"] = std::to_string(d.DisplayWidth());
   }
+  LigarDBGrid(*AForm.CriarDBGrid(), &ADataSet);
+}
+
+// The form holding a control: the nearest form up its parents.
+TnForm* FormDe(TnControl* AControl) {
+  for (TnControl* c = AControl; c; c = c->Parent())
+    if (auto* f = dynamic_cast<TnForm*>(c)) return f;
+  return nullptr;
 }
 
 }  // namespace
+
+TnForm* CriarDetalhe(std::string_view AClasse, std::string_view ACamposLigacao, TnForm& AFormMestre, std::string ANome,
+                     TnControl* AParent, bool AFlag, std::string ACaption) {
+  auto* mestre = dynamic_cast<TnDMClientDataSet*>(AFormMestre.Modulo);
+  if (!mestre) throw EUsageError("CriarDetalhe " + std::string(AClasse) + ": o formulário mestre não é de um cadastro");
+  TnForm* dono = AParent ? FormDe(AParent) : &AFormMestre;
+  if (!dono) dono = &AFormMestre;
+  auto d = std::make_unique<TnDetalhePage>();
+  const TnClass* cls = FindClass(AClasse);
+  d->Classe = cls ? cls->ClassName() : std::string(AClasse);
+  d->CampoChave = std::string(ACamposLigacao);
+  d->Caption = ACaption;
+  d->Flag = AFlag;
+  d->Painel = AParent;
+  d->NomePainel = AParent ? AParent->Name() : "";
+  TnControl* lugar = AParent;
+  auto* paginas = dynamic_cast<TnPageControl*>(AParent);
+  if (!cls) {
+    d->Disponivel = false;
+    d->Mensagem = "Módulo " + d->Classe + " não disponível.";
+    if (paginas) {
+      d->Tab = paginas->AddPage(ACaption.empty() ? d->Classe : ACaption);
+      lugar = d->Tab;
+    }
+    if (lugar) lugar->CriarControle<TnLabel>("lblIndisponivel" + std::to_string(dono->Detalhes().size()))->Caption =
+        d->Mensagem;
+    dono->AdicionarDetalhe(std::move(d));
+    return nullptr;
+  }
+  TnDMPtr<> novo = CriarDMNovo(*cls);
+  auto* detalhe = dynamic_cast<TnDMClientDataSet*>(novo.get());
+  if (!detalhe) {
+    LiberarDM(novo);
+    throw EUsageError("CriarDetalhe: " + d->Classe + " não é um cadastro");
+  }
+  novo->SetName(ANome);
+  // Configured before it is kept: a failure frees it and leaves the form as it was.
+  std::unique_ptr<TnForm> form;
+  try {
+    form = ConfigurarCadastro(*detalhe);
+    detalhe->nClientDataSet().SetMasterLink(&mestre->nClientDataSet(), ACamposLigacao, ACamposLigacao);
+  } catch (...) {
+    detalhe->SetForm(nullptr);
+    form.reset();
+    LiberarDM(novo);
+    throw;
+  }
+  if (paginas) {
+    d->Tab = paginas->AddPage(ACaption.empty() ? form->Caption : ACaption);
+    lugar = d->Tab;
+  }
+  if (d->Caption.empty()) d->Caption = form->Caption;
+  if (lugar) {
+    form->Align = "alClient";
+    form->SetParent(lugar);
+  }
+  d->Form = std::move(form);
+  d->Modulo = ManterDM(std::move(novo));
+  TnForm* r = d->Form.get();
+  dono->AdicionarDetalhe(std::move(d));
+  return r;
+}
 
 std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
   AModulo.ChecarCriado("ConfigurarCadastro");
@@ -130,12 +190,11 @@ std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
 
 std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm) {
   std::vector<TnColunaGrid> r;
-  const TnControl* g = AForm.FindControl("nDBGrid");
+  const TnDBGrid* g = AForm.DBGrid();
   if (!g) return r;
-  for (const TnControl* c : g->Controls()) {
-    auto it = c->Propriedades.find("Largura");
-    r.push_back({c->Name(), c->Caption, it == c->Propriedades.end() ? 0 : std::stoi(it->second)});
-  }
+  for (const TnColumn& c : g->Columns())
+    r.push_back({c.FieldName, c.Title, c.Width, c.Visible, c.ReadOnly || g->ReadOnly, c.Enabled, c.Alignment,
+                 c.DisplayFormat, c.TipoControle, c.Lookup});
   return r;
 }
 
@@ -158,23 +217,19 @@ std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso) {
   std::set<std::string> nomes;
   for (const TnCampoRecurso& c : ARecurso.Campos) {
     if (c.Nome.empty()) erros.push_back("Campo sem nome.");
-    if (!nomes.insert(Maiusculas(c.Nome)).second) erros.push_back("Campo " + c.Nome + " declarado mais de uma vez.");
+    if (!nomes.insert(UpperAscii(c.Nome)).second) erros.push_back("Campo " + c.Nome + " declarado mais de uma vez.");
     if (!FieldClassRegistered(c.Classe)) {
       erros.push_back("Classe de campo \"" + c.Classe + "\" desconhecida em " + c.Nome + ".");
       continue;
     }
-    TnFieldDefinicao d;
-    std::set<std::string> props;
-    for (const auto& [p, v] : c.Propriedades) {
-      if (!props.insert(Maiusculas(p)).second) erros.push_back("Propriedade " + p + " repetida no campo " + c.Nome + ".");
-      try {
-        d.SetPropriedade(p, v);
-      } catch (const std::exception& e) {
-        erros.push_back(c.Nome + ": " + e.what());
-      }
-    }
+    // The properties are typed; the list of those the dictionary must not override is a text.
+    if (c.Propriedades.DicListaProperty)
+      for (const std::string& p : Dividir(*c.Propriedades.DicListaProperty, ";,"))
+        if (std::none_of(TnFieldDefinicao::NomesPropriedades().begin(), TnFieldDefinicao::NomesPropriedades().end(),
+                         [&](const std::string& ANome) { return ktext::SameText(ANome, p); }))
+          erros.push_back(c.Nome + ": DicListaProperty nomeia a propriedade desconhecida " + p + ".");
   }
-  auto existe = [&](const std::string& ANome) { return nomes.count(Maiusculas(ANome)) > 0; };
+  auto existe = [&](const std::string& ANome) { return nomes.count(UpperAscii(ANome)) > 0; };
   for (const std::string& o : Dividir(ARecurso.Ordem, ";"))
     if (!existe(o)) erros.push_back("Ordem por " + o + ", que não é campo do formulário.");
   if (ARecurso.CommandText.empty()) return erros;
@@ -184,7 +239,7 @@ std::vector<std::string> ValidarRecursoForm(const TnRecursoForm& ARecurso) {
     std::set<std::string> cols = ColunasSelecionadas(ARecurso.CommandText);
     if (!cols.empty())
       for (const TnCampoRecurso& campo : ARecurso.Campos)
-        if (!cols.count(Maiusculas(campo.Nome))) erros.push_back("O comando SQL não seleciona o campo " + campo.Nome + ".");
+        if (!cols.count(UpperAscii(campo.Nome))) erros.push_back("O comando SQL não seleciona o campo " + campo.Nome + ".");
   } catch (const std::exception& e) {
     erros.push_back(e.what());
   }
@@ -197,9 +252,10 @@ std::vector<std::string> LookupsNaoResolvidos(const TnRecursoForm& ARecurso) {
     if (!AClasse.empty() && !FindClass(AClasse)) r.push_back(AClasse);
   };
   checar(ARecurso.CadCons);
-  for (const TnCampoRecurso& c : ARecurso.Campos)
-    for (const auto& [p, v] : c.Propriedades)
-      if (ktext::SameText(p, "LinkLookupCadastro") || ktext::SameText(p, "LinkLookupDataSetNome")) checar(v);
+  for (const TnCampoRecurso& c : ARecurso.Campos) {
+    if (c.Propriedades.LinkLookupCadastro) checar(*c.Propriedades.LinkLookupCadastro);
+    if (c.Propriedades.LinkLookupDataSetNome) checar(*c.Propriedades.LinkLookupDataSetNome);
+  }
   return r;
 }
 

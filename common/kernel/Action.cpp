@@ -99,8 +99,23 @@ bool TnAction::Execute() {
 
 std::string TnAction::NomeDireito() const { return NomeEnumPerModulo(Modulo >= 0 ? Modulo : 0) + "_" + Name; }
 
+TnActionList::~TnActionList() {
+  // Actions still shown by another list outlive this one; their key rule falls back to the default.
+  for (const auto& a : FActions)
+    if (a->FList == this) a->FList = nullptr;
+}
+
 TnAction* TnActionList::Add(std::unique_ptr<TnAction> AAction) {
   AAction->FList = this;
+  FActions.push_back(std::move(AAction));
+  return FActions.back().get();
+}
+
+TnAction* TnActionList::Compartilhar(std::shared_ptr<TnAction> AAction) {
+  if (!AAction) return nullptr;
+  for (const auto& a : FActions)
+    if (a == AAction) return a.get();
+  if (!AAction->FList) AAction->FList = this;
   FActions.push_back(std::move(AAction));
   return FActions.back().get();
 }
@@ -108,6 +123,7 @@ TnAction* TnActionList::Add(std::unique_ptr<TnAction> AAction) {
 bool TnActionList::Remove(TnAction* AAction) {
   for (auto it = FActions.begin(); it != FActions.end(); ++it) {
     if (it->get() == AAction) {
+      if (AAction->FList == this) AAction->FList = nullptr;
       FActions.erase(it);
       return true;
     }
@@ -194,6 +210,21 @@ void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, b
   if (!AList) return;
   AList->EnabledAction(AName, AEnabled);
   if (AVisivelTambem) AList->VisibleAction(AName, AEnabled);
+}
+
+TnAction* FindAction(std::string_view AName) {
+  TnActionList* l = gPrincipal;
+  return l ? l->FindAction(AName) : nullptr;
+}
+
+TnMenuItem* GetMenuItemAction(TnAction* AAction) {
+  TnActionList* l = gPrincipal;
+  if (!AAction || !l || !AAction->CriarMenu || AAction->ActionList() != l) return nullptr;
+  return &AAction->MenuItem;
+}
+
+void OcultarMenu(TnMenuItem* AItem, bool AVisivel) {
+  if (AItem) AItem->Visible = AVisivel;
 }
 
 }  // namespace fw

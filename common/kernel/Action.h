@@ -12,6 +12,10 @@ namespace fw {
 
 class TnAction;
 class TnActionList;
+// The menu entry of an action (GetMenuItemAction): the menu window shows it while Visible.
+struct TnMenuItem {
+  bool Visible = true;
+};
 using TNotifyEvent = std::function<void(TnAction& ASender)>;
 
 // Key code plus modifier bits, as the platform keeps shortcuts.
@@ -56,6 +60,8 @@ class TnAction {
   bool Visible = true;
   bool Enabled = true;
   int Modulo = -1;  // product module the action was made for, when a class makes one per module
+  // Its entry in the menu window, when it has one (CriarMenu); see GetMenuItemAction.
+  TnMenuItem MenuItem;
 
   void SetControlaDireito(bool AValue) { ControlaDireito = AValue; }
   void SetShortCut(std::string_view AText) { ShortCut = TextToShortCut(AText); }
@@ -78,17 +84,23 @@ class TnAction {
   TnActionList* FList = nullptr;
 };
 
+// An action belongs to the list it was added to (its ActionList, whose key rule its Hash uses);
+// another list may show the same action (Compartilhar): a module's form shows the module's actions
+// so, and a change of state is seen on both. An action lives as long as any list holding it.
 class TnActionList {
  public:
   TnActionList() = default;
   TnActionList(const TnActionList&) = delete;
   TnActionList& operator=(const TnActionList&) = delete;
+  ~TnActionList();
 
   TnAction* Add(std::unique_ptr<TnAction> AAction);
   TnAction* NovaAction() { return Add(std::make_unique<TnAction>()); }
+  // Shows an action of another list here too; an action already here is not added twice.
+  TnAction* Compartilhar(std::shared_ptr<TnAction> AAction);
   std::size_t Count() const { return FActions.size(); }
   TnAction* Actions(std::size_t AIndex) const { return FActions.at(AIndex).get(); }
-  const std::vector<std::unique_ptr<TnAction>>& Items() const { return FActions; }
+  const std::vector<std::shared_ptr<TnAction>>& Items() const { return FActions; }
   void Clear() { FActions.clear(); }
   bool Remove(TnAction* AAction);
 
@@ -108,7 +120,7 @@ class TnActionList {
   uint32_t GetHashComp(std::string_view AName) const;
 
  private:
-  std::vector<std::unique_ptr<TnAction>> FActions;
+  std::vector<std::shared_ptr<TnAction>> FActions;
 };
 
 // The host's main action list (its menu); nullptr when the host has none (no main window).
@@ -123,5 +135,14 @@ int EdVisibleMenu(TnActionList* AList, std::string_view ACaption, bool AVisible,
 // Switches an action by name on the list; a missing list or an unknown name changes nothing.
 void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AVisivelTambem = false,
                    bool AReservado = false);
+
+// The action of that name on the host's main list; nullptr without a main list or when absent.
+TnAction* FindAction(std::string_view AName);
+// The menu-window entry of an action: only an action of the host's main list that has a menu entry
+// (CriarMenu) has one; nullptr otherwise (no main window, a form's action, no entry).
+TnMenuItem* GetMenuItemAction(TnAction* AAction);
+// Shows (AVisivel) or hides a menu entry; nullptr changes nothing. The action itself stays as it is;
+// a submenu whose entries are all hidden is not shown either.
+void OcultarMenu(TnMenuItem* AItem, bool AVisivel = false);
 
 }  // namespace fw

@@ -27,12 +27,6 @@ TnRespondedorPadrao& Padrao() {
   return p;
 }
 
-std::string_view Aparar(std::string_view A) {
-  while (!A.empty() && (A.front() == ' ' || A.front() == '\t')) A.remove_prefix(1);
-  while (!A.empty() && (A.back() == ' ' || A.back() == '\t')) A.remove_suffix(1);
-  return A;
-}
-
 std::string SemAcelerador(std::string_view A) {
   std::string r;
   for (char c : A)
@@ -86,8 +80,6 @@ std::string SemBarraFinal(std::string ACaminho) {
   return ACaminho;
 }
 
-std::string Aparado(std::string_view A) { return std::string(Aparar(A)); }
-
 }  // namespace
 
 const char* NomeTipoCaixa(int ACaixa) {
@@ -110,13 +102,13 @@ std::string SelecionarDiretorio(std::string_view ATitulo, std::string_view AInic
   namespace fs = std::filesystem;
   TnPergunta p = NovaCaixa(ncxDiretorio, ATitulo, "", std::string(AInicial));
   p.NovaPasta = ANovaPasta;
-  if (!Perguntar(p) || Aparar(p.Valor).empty()) {
+  if (!Perguntar(p) || Trim(p.Valor).empty()) {
     p.Resposta = 1;
     p.Valor.clear();
     Registrar(p);
     return "";
   }
-  std::string pasta = SemBarraFinal(Aparado(p.Valor));
+  std::string pasta = SemBarraFinal(Trim(p.Valor));
   std::error_code ec;
   if (fs::exists(pasta, ec)) {
     if (!fs::is_directory(pasta, ec)) throw Exception("\"" + pasta + "\" não é uma pasta.");
@@ -138,13 +130,13 @@ std::string SelecionarArquivo(std::string_view AFiltro, std::string_view AExtens
   p.Extensao = std::string(AExtensao);
   while (!p.Extensao.empty() && p.Extensao.front() == '.') p.Extensao.erase(0, 1);
   p.Salvar = ASalvar;
-  if (!Perguntar(p) || Aparar(p.Valor).empty()) {
+  if (!Perguntar(p) || Trim(p.Valor).empty()) {
     p.Resposta = 1;
     p.Valor.clear();
     Registrar(p);
     return "";
   }
-  std::string arquivo = Aparado(p.Valor);
+  std::string arquivo = Trim(p.Valor);
   fs::path caminho(arquivo);
   std::error_code ec;
   if (ASalvar && !p.Extensao.empty() && !caminho.has_extension() && !fs::exists(caminho, ec)) {
@@ -176,9 +168,9 @@ bool nInputQueryListBox(std::string_view ACaption, std::string_view APrompt, con
   for (std::size_t i = 0; i < AItens.size() && linha < 0; ++i)
     if (AItens[i] == p.Valor) linha = static_cast<int>(i);
   for (std::size_t i = 0; i < AItens.size() && linha < 0; ++i)
-    if (ktext::SameText(Aparar(AItens[i]), Aparar(p.Valor))) linha = static_cast<int>(i);
+    if (ktext::SameText(Trim(AItens[i]), Trim(p.Valor))) linha = static_cast<int>(i);
   if (linha < 0) {
-    if (Aparar(p.Valor).empty()) {  // nothing chosen
+    if (Trim(p.Valor).empty()) {  // nothing chosen
       p.Resposta = 1;
       Registrar(p);
       return false;
@@ -220,9 +212,9 @@ int ShowModal(TnForm& AForm) {
 int IndiceBotao(const std::vector<std::string>& ABotoes, std::string_view ACaption) {
   for (std::size_t i = 0; i < ABotoes.size(); ++i)
     if (ABotoes[i] == ACaption) return static_cast<int>(i);
-  std::string alvo = SemAcelerador(Aparar(ACaption));
+  std::string alvo = SemAcelerador(Trim(ACaption));
   for (std::size_t i = 0; i < ABotoes.size(); ++i)
-    if (ktext::SameText(SemAcelerador(Aparar(ABotoes[i])), alvo)) return static_cast<int>(i);
+    if (ktext::SameText(SemAcelerador(Trim(ABotoes[i])), alvo)) return static_cast<int>(i);
   return -1;
 }
 

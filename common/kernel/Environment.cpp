@@ -1,5 +1,6 @@
 #include "common/kernel/Environment.h"
 
+#include "common/text/TextUtil.h"
 #include <unistd.h>
 
 #include <atomic>
@@ -27,12 +28,6 @@ Ambiente& A() {
 std::atomic<TnModoHost> gModo{TnModoHost::Desktop};
 std::atomic<bool> gUsoInterno{false}, gModoTeste{false}, gAuto{false}, gJobs{false};
 std::atomic<int> gProduto{0};
-
-std::string Aparado(std::string_view S) {
-  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
-  while (!S.empty() && S.back() == ' ') S.remove_suffix(1);
-  return std::string(S);
-}
 
 }  // namespace
 
@@ -113,7 +108,7 @@ std::string TnConfig::GetString(std::string_view AName, std::string_view ADefaul
 bool TnConfig::GetBool(std::string_view AName, bool ADefault) const {
   auto it = FValores.find(AName);
   if (it == FValores.end()) return ADefault;
-  std::string v = Aparado(it->second.Texto);
+  std::string v = Trim(it->second.Texto);
   for (const char* t : {"1", "S", "T", "True", "Sim"})
     if (ktext::SameText(v, t)) return true;
   for (const char* f : {"0", "N", "F", "False", "Nao", "Não"})
@@ -126,7 +121,7 @@ long long TnConfig::GetInteger(std::string_view AName, long long ADefault) const
   if (it == FValores.end()) return ADefault;
   try {
     std::size_t n = 0;
-    std::string v = Aparado(it->second.Texto);
+    std::string v = Trim(it->second.Texto);
     long long r = std::stoll(v, &n);
     return n == v.size() ? r : ADefault;
   } catch (...) {
@@ -160,7 +155,7 @@ TnUsuario UsuarioLogado() {
 int PegarCodigoUsuario() { return UsuarioLogado().Codigo; }
 
 bool EhUsuarioInterno(std::string_view ANomeUsuario) {
-  std::string u = ktext::UpperAscii(Aparado(ANomeUsuario));
+  std::string u = ktext::UpperAscii(Trim(ANomeUsuario));
   return u.size() >= 2 && u.compare(u.size() - 2, 2, "#W") == 0;
 }
 

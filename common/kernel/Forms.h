@@ -13,7 +13,9 @@
 
 namespace fw {
 
+class TnClientDataSet;
 class TnDataModule;
+class TnForm;
 
 enum TnTipoForm : int {
   ntfCadScrollBox = 0,
@@ -26,8 +28,11 @@ enum TnTipoForm : int {
 };
 const char* NomeTipoForm(int AKind);
 
+// A control's owner frees it; its parent shows it. CriarControle makes both the same; SetParent
+// moves a control to another parent and leaves its owner as it was.
 class TnControl : public TnComponent {
  public:
+  ~TnControl() override;
   virtual const char* ControlClass() const { return "TnControl"; }
   std::string Caption;
   std::string Hint;
@@ -49,7 +54,9 @@ class TnControl : public TnComponent {
     FControls.push_back(raw);
     return raw;
   }
-  // Frees a child control (and its children) by pointer; false when it is not a child here.
+  // Shows the control under another parent (nullptr: under none); its owner stays.
+  void SetParent(TnControl* AParent);
+  // Frees a child control (and its children) by pointer, through its owner; false when it is not a child here.
   bool RemoverControle(TnControl* AControl);
   // Depth-first by name, case ignored; nullptr when none.
   TnControl* FindControl(std::string_view AName) const;
@@ -92,6 +99,141 @@ class TnToolButton : public TnControl {
   bool Click();
 };
 
+// A grid column: the field it shows and how. Columns keep the grid's display order.
+struct TnColumn {
+  std::string FieldName;
+  std::string Title;
+  int Width = 0;
+  bool Visible = true;
+  bool ReadOnly = false;  // the user cannot type into it
+  bool Enabled = true;    // switched off: skipped by the cursor and drawn disabled
+  std::string Alignment = "taLeftJustify";
+  std::string DisplayFormat;  // "#,##0"
+  std::string TipoControle;   // the editor kind's name; empty: a plain edit
+  bool Lookup = false;        // shows a lookup result
+};
+
+// How a cell is drawn: the grid's cell-draw hook may change it.
+struct TnEstiloCelula {
+  std::string CorFonte = "clWindowText";
+  std::string CorFundo = "clWindow";
+  bool Negrito = false;
+  std::string Fonte;  // empty: the grid's
+  int TamanhoFonte = 0;
+};
+
+// What the web front-end sends back from a grid to its save action: the updated rows only, or all.
+enum TnEnvioGridWeb : int { negLinhasAlteradas = 0, negTodasLinhas = 1 };
+
+// The data grid of a form. Flags are the framework's grid options; the events run from the user's
+// clicks and keys (KeyPress, TitleClick, DblClick, SelecionarColuna), so tests and the host can
+// drive them. The dataset is the grid's data source: nullptr detaches it (the columns stay).
+class TnDBGrid : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnDBGrid"; }
+
+  const std::vector<TnColumn>& Columns() const { return FColumns; }
+  std::vector<TnColumn>& Columns() { return FColumns; }
+  TnColumn& AddColumn(std::string AFieldName, std::string ATitle = "", int AWidth = 0);
+  // By field name, case ignored; nullptr / -1 when none.
+  TnColumn* FindColumn(std::string_view AFieldName);
+  const TnColumn* FindColumn(std::string_view AFieldName) const;
+  int IndexOfColumn(std::string_view AFieldName) const;
+  // Moves a column to another place (0-based); an index out of range raises EUsageError.
+  void MoveColumn(int AFrom, int ATo);
+  void ClearColumns() { FColumns.clear(); }
+
+  // SetDBGridOrdenar: a click on a title sorts by that column.
+  bool Ordenar = false;
+  // SetDBGridReadOnly: no cell can be edited.
+  bool ReadOnly = false;
+  // SetDBGridConfirmaExclusao: deleting a row from the grid asks first.
+  bool ConfirmaExclusao = true;
+  // SetPesquisa: the search box over the grid.
+  bool Pesquisa = true;
+  bool RowSelect = false;     // whole-row selection
+  bool MultiSelecao = false;  // rows ticked for an action
+  bool EditorAberto = false;  // the in-place editor stays open
+  bool Filtro = false;        // the filter row
+  bool Paginacao = false;
+  bool Totais = false;        // the totals footer
+  bool MoverColunas = false;  // the user may move columns
+  bool OcultarColunas = false;
+  bool AlturaLinhaAutomatica = false;
+  bool LarguraAutomatica = false;
+  int Largura = 0;            // client width, when the layout gives one
+  // Web front-end: what the grid sends, and to which action.
+  TnEnvioGridWeb EnvioWeb = negLinhasAlteradas;
+  std::string AcaoSalvarWeb;
+  std::vector<std::string> AcoesLinha;  // names of the row actions
+
+  TnClientDataSet* DataSet = nullptr;
+
+  // The selected column (0-based; -1 when none); selecting one runs OnColEnter.
+  int SelectedIndex() const { return FSelectedIndex; }
+  void SelecionarColuna(int AIndex);
+  const TnColumn* SelectedColumn() const;
+
+  // Handlers. A module that installs its own keeps the one before and calls it (a chain).
+  std::function<void(TnDBGrid& AGrid, char& AKey)> OnKeyPress;
+  std::function<void(TnDBGrid& AGrid, const TnColumn& AColumn)> OnTitleClick;
+  std::function<void(TnDBGrid& AGrid)> OnDblClick;
+  std::function<void(TnDBGrid& AGrid)> OnColEnter;
+  std::function<void(TnDBGrid& AGrid, const TnColumn& AColumn, TnEstiloCelula& AEstilo)> OnDrawColumnCell;
+
+  // A key typed into the grid: answers the key after the handler (0: discarded).
+  char KeyPress(char AKey);
+  // A click on the title of a column: the title handler runs only when the grid sorts by title.
+  // Answers whether it ran.
+  bool TitleClick(int AColumn);
+  bool DblClick();
+  // The style of a cell of the current row, after the cell-draw hook.
+  TnEstiloCelula EstiloCelula(int AColumn);
+
+ private:
+  std::vector<TnColumn> FColumns;
+  int FSelectedIndex = -1;
+};
+
+// The column-layout manager of a grid: keeps the initial widths, fits the widths to the grid
+// (automatic width) and saves and restores the user's layout (order, widths, visibility) under a key
+// in an ini file of the user's (ArquivoIni). The grid must outlive it.
+class TnGerenteDBGrid {
+ public:
+  // Remembers the grid's current widths as the initial ones and applies a saved layout.
+  TnGerenteDBGrid(TnDBGrid& AGrid, std::string AChave);
+  TnDBGrid& Grid() const { return FGrid; }
+  const std::string& Chave() const { return FChave; }
+  // Writes the layout (the file is replaced whole, never half written).
+  void GravarIni() const;
+  // Applies the saved layout, when there is one; answers whether there was.
+  bool CarregarIni();
+  // The distribute action: switches automatic width; on, the visible columns share the grid's width
+  // in proportion to their initial widths.
+  void AlternarLarguraAutomatica();
+  // The restore action: switches automatic width off, or else restores the initial widths.
+  void RestaurarLarguras();
+
+  // The layouts file: $XDG_CONFIG_HOME/suite/grades.ini (else ~/.config/suite/grades.ini); settable.
+  static std::string ArquivoIni();
+  static void SetArquivoIni(std::string APath);  // "" restores the default
+
+ private:
+  void Distribuir();
+  TnDBGrid& FGrid;
+  std::string FChave;
+  std::vector<std::pair<std::string, int>> FLargurasIniciais;
+};
+
+// The standard dataset actions of a module form; the form names them "actDataSetInsert" and so on.
+// The form also has "actDataSetCancel", which is not switched with these.
+enum TDataSetAction : int { actDataSetInsert = 0, actDataSetDelete = 1, actDataSetEdit = 2, actDataSetPost = 3 };
+const char* NomeDataSetAction(TDataSetAction AAction);
+// By name ("actDataSetPost", case ignored); false when unknown.
+bool DataSetActionPorNome(std::string_view AName, TDataSetAction& AAction);
+// "Inclusão não permitida neste formulário." and the like: the refusal of a disabled one.
+std::string MensagemDataSetActionDesabilitada(TDataSetAction AAction);
+
 class TnPageControl;
 class TnTabSheet : public TnControl {
  public:
@@ -114,16 +256,26 @@ class TnPageControl : public TnControl {
   TnTabSheet* FActive = nullptr;
 };
 
-// A detail registry module or a process shown on a page of the desktop form.
+// A detail registry module or a process shown on a page of the desktop form, or (CriarDetalhe) a
+// detail module living in a panel of the form.
 struct TnDetalhePage {
+  TnDetalhePage();
+  ~TnDetalhePage();
   TnTabSheet* Tab = nullptr;
   std::string Classe;      // as registered
-  std::string CampoChave;  // link field (details)
+  std::string CampoChave;  // link field(s) (details)
   std::string Caption;
   bool Processo = false;
   // False when the host does not know the class: the page shows Mensagem instead of the module.
   bool Disponivel = true;
   std::string Mensagem;
+  // CriarDetalhe: the control the detail was placed in, its module (kept by the framework and freed
+  // with this entry, before its form) and its form.
+  TnControl* Painel = nullptr;
+  std::string NomePainel;
+  TnDataModule* Modulo = nullptr;
+  std::unique_ptr<TnForm> Form;
+  bool Flag = false;
 };
 
 // A web detail route: the web front-end opens the detail through it.
@@ -177,10 +329,16 @@ class TnActAbrirProcesso : public TnActAbrir {
 
 class TnForm : public TnControl {
  public:
+  ~TnForm() override;
   const char* ControlClass() const override { return "TnForm"; }
   TnTipoForm TipoForm = ntfCadScrollBox;
   TnDataModule* Modulo = nullptr;
   bool BarraStatus = true;
+  bool BarraFerramentas = true;
+
+  // The form's data grid (nullptr when it has none).
+  TnDBGrid* DBGrid() const { return FDBGrid; }
+  TnDBGrid* CriarDBGrid(std::string AName = "nDBGrid");
 
   // The form's page control, created when missing.
   TnPageControl* CheckPageControl();
@@ -192,6 +350,8 @@ class TnForm : public TnControl {
                                     std::string ACaption, void* AReservado = nullptr);
   TnDetalhePage* CriarProcessoEmPage(TnTabSheet* ATab, std::string_view AClasse, std::string ACaption);
   const std::vector<std::unique_ptr<TnDetalhePage>>& Detalhes() const { return FDetalhes; }
+  // Records a detail made elsewhere (CriarDetalhe); the form keeps it until it goes.
+  TnDetalhePage* AdicionarDetalhe(std::unique_ptr<TnDetalhePage> ADetalhe);
   void AddInfoDetalhe(std::string AClasse, std::string ACampoMestre, std::string ACampoDetalhe,
                       std::string ACaption, std::string AExtra = "");
   // A named route: (detail class, master fields, detail fields, route, caption, empty text, flags).
@@ -200,7 +360,9 @@ class TnForm : public TnControl {
   void AddInfoDetalhe(TnRotaDetalhe ARota) { FRotas.push_back(std::move(ARota)); }
   const std::vector<TnRotaDetalhe>& RotasDetalhe() const { return FRotas; }
 
-  // Form actions.
+  // Form actions: everything the form offers, in order: the standard dataset actions of a module form,
+  // then the module's own actions (shared with the module: one state), then the form's. Each has
+  // Name, Caption, Enabled and Visible; Execute runs it only when enabled.
   TnActionList& Actions() { return FActions; }
   const TnActionList& Actions() const { return FActions; }
   template <class T>
@@ -215,6 +377,7 @@ class TnForm : public TnControl {
 
  private:
   TnPageControl* FPageControl = nullptr;
+  TnDBGrid* FDBGrid = nullptr;
   std::vector<std::unique_ptr<TnDetalhePage>> FDetalhes;
   std::vector<TnRotaDetalhe> FRotas;
   TnActionList FActions;

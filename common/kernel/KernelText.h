@@ -1,26 +1,18 @@
 #pragma once
 // ASCII case folding for the kernel's names (class, action, alias, variable names are ASCII
-// identifiers); kept private to the kernel so it does not clash with the text utilities.
+// identifiers): the text utilities' own functions, and the comparators of the kernel's maps.
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "common/text/TextUtil.h"
 
 namespace fw::ktext {
 
 inline char UpAscii(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 
-inline std::string UpperAscii(std::string_view A) {
-  std::string r(A);
-  for (auto& c : r) c = UpAscii(c);
-  return r;
-}
-
-inline bool SameText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (UpAscii(A[i]) != UpAscii(B[i])) return false;
-  return true;
-}
+using fw::SameText;
+using fw::UpperAscii;
 
 inline bool StartsText(std::string_view APrefix, std::string_view A) {
   return A.size() >= APrefix.size() && SameText(A.substr(0, APrefix.size()), APrefix);

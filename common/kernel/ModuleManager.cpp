@@ -92,6 +92,14 @@ TnDMPtr<> CriarDMNovo(std::string_view AClassName, TnAction* AAction) {
 
 TnDMPtr<> CriarDMNovo(const TnClass& AClass, TnAction* AAction) { return Construir(AClass, AAction, ""); }
 
+TnDataModule* ManterDM(TnDMPtr<> AModule) {
+  if (!AModule) return nullptr;
+  auto& g = G();
+  std::lock_guard lock(g.Mutex);
+  g.Mantidos.push_back(AModule.release());
+  return g.Mantidos.back();
+}
+
 bool DestruirDM(std::string_view AClassName, std::string_view AInstancia) {
   std::string chave = ChaveNomeClasse(AClassName);
   std::vector<TnDataModule*> alvo;

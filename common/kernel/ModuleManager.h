@@ -46,6 +46,10 @@ void LiberarDM(TnDMPtr<T>& AModule) {
   delete raw;
 }
 
+// Hands a caller-made module to the framework's keeping (as CriarDM keeps its own): CriarDM finds it,
+// DestruirDMDefinitivo or DestruirTodosDM free it. Answers the module.
+TnDataModule* ManterDM(TnDMPtr<> AModule);
+
 // Frees the kept instance of that class and instance name (with "" the class's kept instances
 // under ""); nothing happens when none lives. Answers whether one was freed.
 bool DestruirDM(std::string_view AClassName, std::string_view AInstancia = "");

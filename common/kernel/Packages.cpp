@@ -9,12 +9,6 @@
 
 namespace fw {
 
-const std::vector<std::string>& PacotesSuite() {
-  static const std::vector<std::string> nomes = {"libSuiteStandins.so", "libCadrix.so", "libHalmere.so",
-                                                 "libZelbrin.so"};
-  return nomes;
-}
-
 void TnPacotes::Abrir(const std::string& ACaminho) {
   dlerror();
   void* h = dlopen(ACaminho.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -33,9 +27,9 @@ void TnPacotes::Fechar() {
   }
 }
 
-void AbrirPacotes(TnPacotes& APacotes, const std::string& APasta) {
+void AbrirPacotes(TnPacotes& APacotes, const std::vector<std::string>& ANomes, const std::string& APasta) {
   std::string pasta = APasta.empty() ? PastaPrograma() : APasta;
-  for (const auto& nome : PacotesSuite()) APacotes.Abrir((std::filesystem::path(pasta) / nome).string());
+  for (const auto& nome : ANomes) APacotes.Abrir((std::filesystem::path(pasta) / nome).string());
 }
 
 }  // namespace fw

@@ -11,9 +11,6 @@ struct TnPacote {
   void* Handle = nullptr;
 };
 
-// The suite's libraries, in load order: the host-suite stand-ins, then the three plug-ins.
-const std::vector<std::string>& PacotesSuite();
-
 class TnPacotes {
  public:
   TnPacotes() = default;
@@ -31,7 +28,8 @@ class TnPacotes {
   std::vector<TnPacote> FItens;
 };
 
-// Opens the suite's libraries from a folder (default: the program folder) into the list.
-void AbrirPacotes(TnPacotes& APacotes, const std::string& APasta = "");
+// Opens the libraries named, in order, from a folder (default: the program folder) into the list;
+// which libraries make the suite is the host's to say.
+void AbrirPacotes(TnPacotes& APacotes, const std::vector<std::string>& ANomes, const std::string& APasta = "");
 
 }  // namespace fw

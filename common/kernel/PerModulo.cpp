@@ -78,9 +78,7 @@ TnPerModulos TnPerModulos::Parse(std::string_view AList) {
   while (pos <= AList.size()) {
     std::size_t comma = AList.find(',', pos);
     if (comma == std::string_view::npos) comma = AList.size();
-    std::string_view item = AList.substr(pos, comma - pos);
-    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    std::string item = Trim(AList.substr(pos, comma - pos));
     if (!item.empty()) {
       int id = -1;
       auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), id);

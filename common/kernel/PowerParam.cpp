@@ -3,8 +3,10 @@
 #include <charconv>
 
 #include "common/data/ClientDataSet.h"
+#include "common/data/GradeDados.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Transaction.h"
+#include "common/text/TextUtil.h"
 
 namespace fw {
 
@@ -26,9 +28,7 @@ std::string Nome(const TnpqParamItem& AItem) { return AItem.Caption.empty() ? AI
 }  // namespace
 
 long long TnpqParamItem::AsInteger() const {
-  std::string_view v = FValor;
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  std::string v = Trim(FValor);
   if (v.empty()) return 0;
   long long r = 0;
   auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), r);
@@ -54,12 +54,7 @@ Decimal TnpqParamItem::AsDecimal() const {
 TDateTime TnpqParamItem::AsDate() const {
   if (FValor.empty()) return TDateTime();
   TDateTime d;
-  if (TryParseIso(FValor, d)) return d;
-  int dia = 0, mes = 0, ano = 0;
-  char s1 = 0, s2 = 0;
-  if (FValor.size() == 10 && std::sscanf(FValor.c_str(), "%2d%c%2d%c%4d", &dia, &s1, &mes, &s2, &ano) == 5 &&
-      s1 == '/' && s2 == '/' && IsValidDate(ano, mes, dia))
-    return EncodeDate(ano, mes, dia);
+  if (TryParseDateText(FValor, d)) return d;
   Invalido(*this, "uma data (dd/mm/aaaa)");
 }
 
@@ -157,6 +152,42 @@ void TnDMPowerParam::ExecutarProcesso() {
   t.Commit();
 }
 
+TnDBGrid* TnDMPowerParamGrid::DBGrid() const { return Form() ? Form()->DBGrid() : nullptr; }
+
+void TnDMPowerParamGrid::AplicarOpcoesGrid() {
+  TnDBGrid* g = DBGrid();
+  if (!g) return;
+  g->ReadOnly = FGridSomenteLeitura;
+  g->Ordenar = FGridOrdenar;
+  g->ConfirmaExclusao = FGridConfirmaExclusao;
+  g->Pesquisa = FPesquisa;
+}
+
+void TnDMPowerParamGrid::SetDBGridReadOnly(bool A) {
+  FGridSomenteLeitura = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::SetDBGridOrdenar(bool A) {
+  FGridOrdenar = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::SetDBGridConfirmaExclusao(bool A) {
+  FGridConfirmaExclusao = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::SetPesquisa(bool A) {
+  FPesquisa = A;
+  AplicarOpcoesGrid();
+}
+
+void TnDMPowerParamGrid::ConfigurarDBGrid() {
+  AplicarOpcoesGrid();
+  if (TnDBGrid* g = DBGrid()) LigarDBGrid(*g, FClientDataSet.get());
+}
+
 TnTabSheet* TnDMPowerParamTab::CriarTab(std::string ACaption) {
   auto* f = dynamic_cast<TnFrmPowerParam*>(Form());
   if (!f) throw EUsageError("CriarTab antes do formulário do processo " + ClassName());
@@ -236,7 +267,13 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
       e->Enabled = i->Habilitado;
       if (i->Senha) e->Propriedades["PasswordChar"] = "*";
     }
+    auto* grade = dynamic_cast<TnDMPowerParamGrid*>(&AProcesso);
+    if (grade) {
+      form->CriarDBGrid()->DataSet = &grade->nClientDataSet();
+      grade->AplicarOpcoesGrid();
+    }
     AProcesso.DepoisConfigurar(form.get());
+    if (grade) grade->ConfigurarDBGrid();
   } catch (...) {
     AProcesso.SetForm(nullptr);
     throw;

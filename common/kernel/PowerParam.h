@@ -169,18 +169,41 @@ class TnDMPowerParam : public TnDataModule {
   TnClientDataSet* FDataSetMestre = nullptr;
 };
 
-// A process with a read-only result grid.
+// A process with a result grid (read-only unless the module says otherwise). The grid options are
+// set in DataModuleCreate, before the form exists; the form's grid ("nDBGrid") takes them when the
+// host builds it, and a later change reaches it at once. ConfigurarDBGrid runs after DepoisConfigurar.
 class TnDMPowerParamGrid : public TnDMPowerParam {
   FW_CLASS(TnDMPowerParamGrid, TnDMPowerParam)
   TnDMPowerParamGrid();
   ~TnDMPowerParamGrid() override;
   bool GridSomenteLeitura() const { return FGridSomenteLeitura; }
-  void SetDBGridReadOnly(bool A) { FGridSomenteLeitura = A; }
+  void SetDBGridReadOnly(bool A);
+  bool DBGridOrdenar() const { return FGridOrdenar; }
+  void SetDBGridOrdenar(bool A);
+  bool DBGridConfirmaExclusao() const { return FGridConfirmaExclusao; }
+  void SetDBGridConfirmaExclusao(bool A);
+  bool Pesquisa() const { return FPesquisa; }
+  void SetPesquisa(bool A);
+  // The parameter panel sized to its content.
+  bool AutoSizeScrollParam() const { return FAutoSizeScrollParam; }
+  void SetAutoSizeScrollParam(bool A) { FAutoSizeScrollParam = A; }
   // The dataset the form's grid shows; in memory, filled by the process.
   TnClientDataSet& nClientDataSet() { return *FClientDataSet; }
+  // The process form's grid; nullptr before the form exists. It shows nClientDataSet.
+  TnDBGrid* DBGrid() const;
+  // After DepoisConfigurar (and whenever a module wants it again, after a load): the grid's columns
+  // and handlers. The inherited one applies the options and, to a grid without columns, gives one
+  // column per visible field of the dataset.
+  virtual void ConfigurarDBGrid();
+  // The options onto the form's grid.
+  void AplicarOpcoesGrid();
 
  protected:
   bool FGridSomenteLeitura = true;
+  bool FGridOrdenar = false;
+  bool FGridConfirmaExclusao = true;
+  bool FPesquisa = true;
+  bool FAutoSizeScrollParam = true;
 
  private:
   std::unique_ptr<TnClientDataSet> FClientDataSet;

@@ -121,15 +121,25 @@ bool ValidarCNPJ(std::string_view ACNPJ) { return ValidarInscrFederal(ntiCNPJ, A
 bool ValidarCEI(std::string_view ACEI) { return ValidarInscrFederal(ntiCEI, ACEI); }
 
 std::string FormatarInscrFederal(TnTipoInscrFederal AKind, std::string_view AText, bool AValidar) {
-  std::string d;
   if (Trim(AText).empty()) return "";
-  if (!Characters(AKind, AText, d)) return std::string(AText);
+  auto recusar = [&]() -> std::string {
+    if (AValidar) throw Exception(AKind == ntiCNPJ ? CNPJInvalido : AKind == ntiCEI ? CEIInvalido : CPFInvalido);
+    return std::string(AText);
+  };
+  std::string d;
+  if (!Characters(AKind, AText, d)) return recusar();
   const size_t size = static_cast<size_t>(TamanhoInscrFederal(AKind));
-  while (d.size() > size && d[0] == '0') d.erase(0, 1);
-  if (d.size() > size) return std::string(AText);
-  d.insert(0, size - d.size(), '0');
-  if (AValidar && !ValidarInscrFederal(AKind, d))
-    throw Exception(AKind == ntiCNPJ ? CNPJInvalido : AKind == ntiCEI ? CEIInvalido : CPFInvalido);
+  // Zeros on the left complete a number; a text with letters (the alphanumeric CNPJ) is never
+  // completed: it must already be whole, with digits in its last two places.
+  bool soDigitos = d.find_first_not_of("0123456789") == std::string::npos;
+  if (soDigitos) {
+    while (d.size() > size && d[0] == '0') d.erase(0, 1);
+    if (d.size() > size) return recusar();
+    d.insert(0, size - d.size(), '0');
+  } else if (d.size() != size || d.find_first_not_of("0123456789", size - 2) != std::string::npos) {
+    return recusar();
+  }
+  if (AValidar && !ValidarInscrFederal(AKind, d)) return recusar();
   return FormatarConteudoMascara(d, MascaraEspeciais(AKind, true));
 }
 

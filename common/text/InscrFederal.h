@@ -26,9 +26,10 @@ bool ValidarCEI(std::string_view ACEI);
 
 // The registration written with its kind's mask: "111.444.777-35", "11.222.333/0001-81",
 // "11.222.33333/44". Fewer digits are completed with zeros on the left; leading zeros beyond the kind's
-// length are dropped. A text that holds other characters, or still too many digits, comes back as it was;
-// an empty text stays empty. With AValidar, a number whose check digits are wrong raises
-// "CPF inválido!", "CNPJ inválido!" or "CEI/CNO inválido!".
+// length are dropped; a CNPJ with letters is never completed. A text that holds other characters, still
+// too many digits or an incomplete alphanumeric CNPJ comes back as it was; an empty text stays empty.
+// With AValidar, each of those and a number whose check digits are wrong raise "CPF inválido!",
+// "CNPJ inválido!" or "CEI/CNO inválido!".
 std::string FormatarInscrFederal(TnTipoInscrFederal AKind, std::string_view AText, bool AValidar = false);
 
 // The edit mask of the kind: "000.000.000-00;1;_", ">AA.AAA.AAA/AAAA-00;1;_", "00.000.00000/00;1;_";

@@ -68,6 +68,31 @@ std::string TrimRight(std::string_view AText) {
   return std::string(AText.substr(0, e));
 }
 
+std::string UpperAscii(std::string_view AText) {
+  std::string r(AText);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+std::string LowerAscii(std::string_view AText) {
+  std::string r(AText);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+bool SameText(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i) {
+    char a = A[i], b = B[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return true;
+}
+
 std::string LimparStrToInteger(std::string_view AText, std::string_view ADefault) {
   std::string out;
   for (char c : AText)

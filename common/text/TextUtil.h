@@ -15,6 +15,13 @@ std::string Trim(std::string_view AText);
 std::string TrimLeft(std::string_view AText);
 std::string TrimRight(std::string_view AText);
 
+// ASCII letters only, for names (tables, fields, classes, parameters, variables); accented letters
+// stay as they are. The Ansi forms below map every letter.
+std::string UpperAscii(std::string_view AText);
+std::string LowerAscii(std::string_view AText);
+// Equal without regard to ASCII case.
+bool SameText(std::string_view A, std::string_view B);
+
 // The digits 0-9 of a text, in order; ADefault when it has none.
 std::string LimparStrToInteger(std::string_view AText, std::string_view ADefault = "0");
 // The ASCII letters and digits of a text, accents dropped first ("Ação 2" -> "Acao2"); names of bases,

@@ -8,8 +8,8 @@ const TnRecursoForm* TnVevDCEmpresa::TClass::RecursoForm() const {
   static const TnRecursoForm r{
       .CommandText = "Select t_t.CODIGOEMPRESA,t_t.NOMEEMPRESA from EMPRESA t_t ORDER BY T_T.CODIGOEMPRESA",
       .Campos = {
-          {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {{"DisplayLabel", "Código"}}},
-          {"TnStringField", "NOMEEMPRESA", 100, 0, pfDefault, {{"DisplayLabel", "Razão Social"}}},
+          {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {.DisplayLabel = "Código"}},
+          {"TnStringField", "NOMEEMPRESA", 100, 0, pfDefault, {.DisplayLabel = "Razão Social"}},
       },
       .TipoForm = ntfConGrid,
       .Caption = "Consulta de Empresas",

@@ -11,28 +11,23 @@ namespace {
 
 const std::vector<TnCampoRecurso>& CamposEstado() {
   static const std::vector<TnCampoRecurso> c = {
-      {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Estado"}, {"CharCase", "ecUpperCase"}}},
-      {"TnStringField", "NOMEESTADO", 60, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Nome"}}},
-      {"TnSmallIntField", "ESTADOBRASIL", 0, 0, pfDefault,
-       {{"Required", "True"}, {"DisplayLabel", "Estado Brasileiro"}, {"TipoControle", "ntcComboBox"},
-        {"NomesValores", "Sim=1|Não=0"}, {"DefaultExpression", "1"}}},
-      {"TnStringField", "MASCINSCRESTAD", 30, 0, pfDefault, {{"DisplayLabel", "Máscara Inscrição Estadual"}}},
-      {"TnStringField", "MASCATIVESTAD", 30, 0, pfDefault, {{"DisplayLabel", "Máscara Atividade Estadual"}}},
+      {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault, {.DisplayLabel = "Estado", .Required = true, .CharCase = TnCharCase::ecUpperCase}},
+      {"TnStringField", "NOMEESTADO", 60, 0, pfDefault, {.DisplayLabel = "Nome", .Required = true}},
+      {"TnSmallIntField", "ESTADOBRASIL", 0, 0, pfDefault, {.DisplayLabel = "Estado Brasileiro", .Required = true, .DefaultExpression = "1", .TipoControle = TnTipoControle::ntcComboBox, .NomesValores = TnNomesValores{{"Sim", "1"}, {"Não", "0"}}}},
+      {"TnStringField", "MASCINSCRESTAD", 30, 0, pfDefault, {.DisplayLabel = "Máscara Inscrição Estadual"}},
+      {"TnStringField", "MASCATIVESTAD", 30, 0, pfDefault, {.DisplayLabel = "Máscara Atividade Estadual"}},
   };
   return c;
 }
 
 const std::vector<TnCampoRecurso>& CamposMunicipio() {
   static const std::vector<TnCampoRecurso> c = {
-      {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault,
-       {{"Required", "True"}, {"DisplayLabel", "Estado"}, {"CharCase", "ecUpperCase"},
-        {"LinkLookupDataSetNome", "nVevDCEstado"}, {"LinkLookupResultField", "NOMEESTADO"}}},
-      {"TnSmallIntField", "CODIGOMUNIC", 0, 0, pfDefault,
-       {{"Required", "True"}, {"DisplayLabel", "Código"}, {"AutoIncrementar", "True"}}},
-      {"TnStringField", "NOMEMUNIC", 60, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Município"}}},
-      {"TnStringField", "MASCINSCRMUNIC", 30, 0, pfDefault, {{"DisplayLabel", "Máscara Inscrição Municipal"}}},
-      {"TnStringField", "MASCATIVMUNIC", 30, 0, pfDefault, {{"DisplayLabel", "Máscara Atividade Municipal"}}},
-      {"TnStringField", "CEPMUNIC", 10, 0, pfDefault, {{"DisplayLabel", "CEP"}}},
+      {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault, {.DisplayLabel = "Estado", .Required = true, .CharCase = TnCharCase::ecUpperCase, .LinkLookupDataSetNome = "nVevDCEstado", .LinkLookupResultField = "NOMEESTADO"}},
+      {"TnSmallIntField", "CODIGOMUNIC", 0, 0, pfDefault, {.DisplayLabel = "Código", .Required = true, .AutoIncrementar = true}},
+      {"TnStringField", "NOMEMUNIC", 60, 0, pfDefault, {.DisplayLabel = "Município", .Required = true}},
+      {"TnStringField", "MASCINSCRMUNIC", 30, 0, pfDefault, {.DisplayLabel = "Máscara Inscrição Municipal"}},
+      {"TnStringField", "MASCATIVMUNIC", 30, 0, pfDefault, {.DisplayLabel = "Máscara Atividade Municipal"}},
+      {"TnStringField", "CEPMUNIC", 10, 0, pfDefault, {.DisplayLabel = "CEP"}},
   };
   return c;
 }

@@ -13,12 +13,12 @@ const TnRecursoForm* TnVevDMVELUESTABEXCECAO::TClass::RecursoForm() const {
                      "t_t.CODIGOESTABINDICADO from VELUESTABEXCECAO t_t "
                      "ORDER BY T_T.CODIGOEMPRESA,T_T.CODIGOESTAB,T_T.CODIGOPESQUISA",
       .Campos = {
-          {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {{"Required", "True"}, {"Visible", "False"}}},
+          {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {.Required = true, .Visible = false}},
           {"TnSmallIntField", "CODIGOESTAB", 0, 0, pfDefault,
-           {{"Required", "True"}, {"DisplayLabel", "Estabelecimento"}, {"LinkKeyFields", "CODIGOEMPRESA;CODIGOESTAB"}}},
-          {"TnIntegerField", "CODIGOPESQUISA", 0, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Pesquisa"}}},
-          {"TnIntegerField", "SEQUENCIAPESQUISA", 0, 0, pfDefault, {{"DisplayLabel", "Sequência"}}},
-          {"TnSmallIntField", "CODIGOESTABINDICADO", 0, 0, pfDefault, {{"DisplayLabel", "Estabelecimento Indicado"}}},
+           {.DisplayLabel = "Estabelecimento", .Required = true, .LinkKeyFields = "CODIGOEMPRESA;CODIGOESTAB"}},
+          {"TnIntegerField", "CODIGOPESQUISA", 0, 0, pfDefault, {.DisplayLabel = "Pesquisa", .Required = true}},
+          {"TnIntegerField", "SEQUENCIAPESQUISA", 0, 0, pfDefault, {.DisplayLabel = "Sequência"}},
+          {"TnSmallIntField", "CODIGOESTABINDICADO", 0, 0, pfDefault, {.DisplayLabel = "Estabelecimento Indicado"}},
       },
       .TipoForm = ntfCadGrid,
       .Caption = "Velu - Exceção de publicação de obrigação",

@@ -9,6 +9,7 @@
 #include "common/db/nDMConexao.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/text/InscrFederal.h"
+#include "common/text/TextUtil.h"
 
 using namespace fw;
 
@@ -20,8 +21,7 @@ std::vector<std::string> DividirLista(const std::string& ATexto) {
   std::vector<std::string> r;
   std::string cur;
   auto fim = [&] {
-    size_t a = cur.find_first_not_of(" \t\r");
-    if (a != std::string::npos) r.push_back(cur.substr(a, cur.find_last_not_of(" \t\r") - a + 1));
+    if (std::string item = Trim(cur); !item.empty()) r.push_back(std::move(item));
     cur.clear();
   };
   for (char c : ATexto) {
@@ -75,9 +75,8 @@ void TnVevDPCadastrarEstabEmLoteNorvalt::Executar() {
   if (proximo + static_cast<int>(novos.size()) - 1 > 32767)
     throw EnParam("pInscrFederal", "Não há códigos de estabelecimento livres para " + std::to_string(novos.size()) + " filiais.");
 
-  auto& con = nDMConexao();
-  con.StartTransaction(1);
-  try {
+  {
+    TTransacao transacao;
     int codigo = proximo;
     for (const auto& cnpj : novos) {
       ExecutarSQLDireto("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL, DATAENCERATIV) "
@@ -86,10 +85,7 @@ void TnVevDPCadastrarEstabEmLoteNorvalt::Executar() {
                          Variant::DateValue(EncodeDate(2100, 12, 31))});
       ++codigo;
     }
-    con.Commit(1);
-  } catch (...) {
-    con.RollBack(1);
-    throw;
+    transacao.Commit();
   }
   MsgTree(ntMsgInformacao, std::to_string(novos.size()) + " estabelecimento(s) cadastrado(s) na empresa " +
                                std::to_string(empresa) + ".");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -24,7 +25,9 @@ class HostOpen : public ::testing::Test {
     FBase = ::testing::TempDir() + "host_open_" + std::to_string(::getpid());
     // Embedded Firebird: the module base and the provider run on both engines in their own tests.
     FBanco = "--db " + FBase + ".fdb";
-    Saida s = Host("sql \"CREATE TABLE TESTECAD (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40) NOT NULL, "
+    Saida s = Host("init");
+    ASSERT_EQ(s.Rc, 0) << s.Err;
+    s = Host("sql \"CREATE TABLE TESTECAD (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40) NOT NULL, "
                    "VALOR NUMERIC(15,2))\"");
     ASSERT_EQ(s.Rc, 0) << s.Err;
     s = Host("sql \"INSERT INTO TESTECAD VALUES (1, 'Primeiro', 1234.5)\"");
@@ -134,6 +137,48 @@ TEST_F(HostOpen, RunBoxesTakeTheirAnswers) {
   EXPECT_EQ(s.Rc, 1);
   EXPECT_NE(s.Err.find("\"Linha D\" não é uma das linhas da lista \"Dicionários\""), std::string::npos) << s.Err;
   std::filesystem::remove_all(FBase + "_x");
+}
+
+// The grid's columns with their properties and the grid's options; the form's standard actions, and
+// what the module switched off is refused with nothing written.
+TEST_F(HostOpen, GridColumnsAndTheFormsStandardActions) {
+  Saida s = Host("--json open TnTesteDMSomenteLista");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json f = json::parse(s.Out)["form"];
+  ASSERT_EQ(f["columns"].size(), 3u);
+  EXPECT_EQ(f["columns"][1], json({{"field", "NOME"}, {"title", "Nome"}, {"width", 240}, {"index", 1}, {"visible", true},
+                                   {"readOnly", false}, {"enabled", true}, {"alignment", "taLeftJustify"},
+                                   {"displayFormat", ""}, {"control", ""}, {"lookup", false}}));
+  EXPECT_EQ(f["columns"][0]["enabled"], false);
+  EXPECT_EQ(f["columns"][2]["readOnly"], true);
+  EXPECT_EQ(f["columns"][2]["alignment"], "taRightJustify");
+  EXPECT_EQ(f["columns"][2]["displayFormat"], "#,##0.00");
+  EXPECT_EQ(f["grid"]["sortByTitle"], true);
+  EXPECT_EQ(f["grid"]["multiSelect"], true);
+  EXPECT_EQ(f["grid"]["confirmDelete"], true);
+  EXPECT_EQ(f["grid"]["webRows"], "all");
+  EXPECT_EQ(f["grid"]["webSaveAction"], "ActSalvarProcesso");
+  std::map<std::string, bool> acoes;
+  for (const auto& a : f["actions"]) acoes[a["name"]] = a["enabled"];
+  EXPECT_EQ(acoes, (std::map<std::string, bool>{{"actDataSetInsert", false},
+                                                {"actDataSetDelete", false},
+                                                {"actDataSetEdit", true},
+                                                {"actDataSetPost", true},
+                                                {"actDataSetCancel", true}}));
+  s = Host("open TnTesteDMSomenteLista");
+  EXPECT_NE(s.Out.find("  Grade: CODIGO [desabilitada], NOME (240), VALOR [somente leitura]"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("  Ação actDataSetInsert: Incluir [desabilitada]"), std::string::npos) << s.Out;
+
+  s = Host("open TnTesteDMSomenteLista --insert CODIGO=5 NOME=Novo");
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(s.Err, "Inclusão não permitida neste formulário.\n");
+  s = Host("--json open TnTesteDMSomenteLista --delete 1");
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(json::parse(s.Out)["error"]["message"], "Exclusão não permitida neste formulário.");
+  EXPECT_EQ(Nomes(), "1:Primeiro ");
+  s = Host("open TnTesteDMSomenteLista --edit 1 NOME=Alterado");
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(Nomes(), "1:Alterado ");
 }
 
 }  // namespace

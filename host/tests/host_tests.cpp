@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,18 +20,28 @@ namespace {
 
 using Saida = host::test::TSaidaHost;
 
+// The test program's own Firebird file, made by init on first use and removed when the program ends
+// (ctest runs each test in a program of its own).
+const std::string& BancoProprio() {
+  static const struct TBanco {
+    std::string Arquivo = ::testing::TempDir() + "host_" + std::to_string(::getpid()) + ".fdb";
+    TBanco() {
+      std::remove(Arquivo.c_str());
+      host::test::RodarPrograma({host::test::SuiteHost(), "--db", Arquivo, "init"});
+    }
+    ~TBanco() { std::remove(Arquivo.c_str()); }
+  } banco;
+  return banco.Arquivo;
+}
+
 // Runs the built suite-host with the test library; AEntrada is its stdin.
-// ABanco: the database options; by default a Firebird file of the test's own.
+// ABanco: the database options; by default the test's own Firebird file.
 Saida Host(const std::string& AArgs, const std::string& AEntrada = "", std::string ABanco = "") {
   std::string dir = SUITE_BIN_DIR;
-  std::string fdb = ::testing::TempDir() + "host_" + std::to_string(::getpid()) + ".fdb";
-  bool proprio = ABanco.empty();
-  if (proprio) ABanco = "--db " + fdb;
-  Saida s = host::test::RodarLinha(host::test::SuiteHost() + " " + ABanco + " --plugin " + dir +
-                                       "/libHostTestModules.so " + AArgs,
-                                   AEntrada);
-  if (proprio) std::remove(fdb.c_str());
-  return s;
+  if (ABanco.empty()) ABanco = "--db " + BancoProprio();
+  return host::test::RodarLinha(host::test::SuiteHost() + " " + ABanco + " --plugin " + dir +
+                                    "/libHostTestModules.so " + AArgs,
+                                AEntrada);
 }
 
 std::string Aspas(const std::string& A) { return "'" + A + "'"; }
@@ -230,5 +242,75 @@ TEST(SuiteHost, FailedRunRollsBackItsWritesOnEveryEngine) {
     EXPECT_EQ(json::parse(s.Out)[0]["N"], 1) << banco << " " << s.Out;
     Host("sql \"DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 999\"", "", banco);
   }
+  std::remove(fdb.c_str());
+}
+
+// Only init creates a database: every other command on a missing file says so and creates
+// neither the file nor its folder, so a mistyped --db never works on an empty database.
+TEST(SuiteHost, OnlyInitCreatesADatabase) {
+  std::string pasta = ::testing::TempDir() + "host_novo_" + std::to_string(::getpid());
+  std::string fdb = pasta + "/sub/banco.fdb";
+  std::filesystem::remove_all(pasta);
+  const std::string banco = "--db " + fdb;
+  for (const char* cmd : {"sql \"SELECT 1 FROM RDB$DATABASE\"", "open TnVevDCEstab", "--answer Sim run TnTesteDPConfirmacao",
+                          "call TnVevDPIntegraLedgraAtualizarHistorico AtualizarHistorico '{}'"}) {
+    Saida s = Host(cmd, "", banco);
+    EXPECT_EQ(s.Rc, 1) << cmd;
+    EXPECT_EQ(s.Err, "Banco de dados não encontrado: " + fdb + "\n") << cmd;
+    EXPECT_FALSE(std::filesystem::exists(pasta)) << cmd;
+  }
+  Saida s = Host("--json sql \"SELECT 1 FROM RDB$DATABASE\"", "", banco);
+  EXPECT_EQ(json::parse(s.Out)["error"]["message"], "Banco de dados não encontrado: " + fdb);
+  s = Host("shell", "sql \"SELECT 1 FROM RDB$DATABASE\"\n", banco);
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(s.Err, "Banco de dados não encontrado: " + fdb + "\n");
+  EXPECT_FALSE(std::filesystem::exists(pasta));
+
+  s = Host("init", "", banco);
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_TRUE(std::filesystem::exists(fdb));
+  s = Host("--json sql \"SELECT COUNT(*) AS N FROM EMPRESA\"", "", banco);
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(json::parse(s.Out)[0]["N"], 0);
+  std::filesystem::remove_all(pasta);
+}
+
+// The first init builds the database under a temporary name and gives it its name only when
+// complete: a kill in the middle leaves no database, and the next init finishes the work.
+TEST(SuiteHost, AKilledFirstInitLeavesNoHalfBuiltDatabase) {
+  std::string fdb = ::testing::TempDir() + "host_morto_" + std::to_string(::getpid()) + ".fdb";
+  std::string provisorio = fdb + ".criando";
+  std::remove(fdb.c_str());
+  std::remove(provisorio.c_str());
+  std::vector<std::string> args = {host::test::SuiteHost(), "--db", fdb, "init", "--demo"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  // Killed as soon as the database file appears, under whichever name.
+  bool apareceu = false;
+  for (int i = 0; i < 20000 && !apareceu; ++i) {
+    apareceu = std::filesystem::exists(fdb) || std::filesystem::exists(provisorio);
+    if (!apareceu) usleep(500);
+  }
+  kill(pid, SIGKILL);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  ASSERT_TRUE(apareceu);
+  EXPECT_FALSE(std::filesystem::exists(fdb));
+
+  Saida s = Host("sql \"SELECT COUNT(*) FROM EMPRESA\"", "", "--db " + fdb);
+  EXPECT_EQ(s.Err, "Banco de dados não encontrado: " + fdb + "\n");
+  s = Host("init --demo", "", "--db " + fdb);
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_FALSE(std::filesystem::exists(provisorio));
+  s = Host("--json sql \"SELECT COUNT(*) AS N FROM EMPRESA\"", "", "--db " + fdb);
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_GT(json::parse(s.Out)[0]["N"].get<int>(), 0);
   std::remove(fdb.c_str());
 }

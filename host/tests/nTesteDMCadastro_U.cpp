@@ -15,9 +15,9 @@ class TnTesteDMCadastro : public TnDMClientDataSet {
         f.Caption = "Cadastro de Teste";
         f.Ordem = "CODIGO";
         f.Campos = {
-            {"TnIntegerField", "CODIGO", 0, 0, pfDefault, {{"Required", "True"}, {"AutoIncrementar", "True"}}},
-            {"TnStringField", "NOME", 40, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Nome"}}},
-            {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {{"DisplayFormat", "#,##0.00"}}},
+            {"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Required = true, .AutoIncrementar = true}},
+            {"TnStringField", "NOME", 40, 0, pfDefault, {.DisplayLabel = "Nome", .Required = true}},
+            {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {.DisplayFormat = "#,##0.00"}},
         };
         return f;
       }();

@@ -23,9 +23,9 @@ class TnTesteDMPassos : public TnDMClientDataSet {
         f.Ordem = "CODIGO";
         f.Campos = {
             {"TnIntegerField", "CODIGO", 0, 0, pfDefault,
-             {{"Required", "True"}, {"AutoIncrementar", "True"}, {"EditMask", "99999;0;_"}}},
-            {"TnStringField", "NOME", 40, 0, pfDefault, {{"Required", "True"}, {"DisplayLabel", "Nome"}}},
-            {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {{"NomesValores", "Nenhum=0|Cem=100"}}},
+             {.EditMask = "99999;0;_", .Required = true, .AutoIncrementar = true}},
+            {"TnStringField", "NOME", 40, 0, pfDefault, {.DisplayLabel = "Nome", .Required = true}},
+            {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {.NomesValores = TnNomesValores{{"Nenhum", "0"}, {"Cem", "100"}}}},
         };
         return f;
       }();

@@ -9,6 +9,7 @@
 
 #include "common/db/Schema.h"
 #include "common/db/SqlServices.h"
+#include "common/db/SqlText.h"
 #include "common/db/tests/DbTestFixture.h"
 #include "host/tests/HostDbTest.h"
 
@@ -85,6 +86,13 @@ TEST_P(SuiteHostOpenTest, RefusedRecordsPrintTheFieldAndWriteNothing) {
       {{"--insert", "CODIGOEMPRESA=1", "NOMEESTAB=X", "INSCRFEDERAL=11.222.333/0001-82"}, "INSCRFEDERAL", "CNPJ/CPF inválido!"},
       {{"--edit", "1;1", "CODIGOESTAB=9"}, "CODIGOESTAB",
        "O campo \"Estabelecimento\" não pode ser alterado depois de gravado."},
+      // Values that do not fit the field's type or range are refused at the field too.
+      {{"--insert", "CODIGOEMPRESA=1", "CODIGOESTAB=abc", "NOMEESTAB=X"}, "CODIGOESTAB",
+       "Valor inválido para o campo \"Estabelecimento\": 'abc' não é um número inteiro válido"},
+      {{"--insert", "CODIGOEMPRESA=1", "CODIGOESTAB=40000", "NOMEESTAB=X"}, "CODIGOESTAB",
+       "Valor inválido para o campo \"Estabelecimento\": valor 40000 fora da faixa do campo (-32768 a 32767)"},
+      {{"--edit", "1;1", "CODIGOEMPRESA=1,5"}, "CODIGOEMPRESA",
+       "Valor inválido para o campo \"Empresa\": '1,5' não é um número inteiro válido"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Mensagem);
@@ -103,6 +111,67 @@ TEST_P(SuiteHostOpenTest, RefusedRecordsPrintTheFieldAndWriteNothing) {
   Saida s = Host({"open", "TnVevDMEstab", "--where", "SENHA = 1"});
   EXPECT_EQ(s.Rc, 1);
   EXPECT_NE(s.Err.find("Condição inválida em --where"), std::string::npos) << s.Err;
+}
+
+// Engine errors reach the user in the system's words, what happened and where, with the engine's
+// own text as the detail of the JSON error.
+TEST_P(SuiteHostOpenTest, EngineErrorsAreToldInTheSystemsWords) {
+  struct Caso {
+    std::vector<std::string> Args;
+    std::string Mensagem;
+    const char* Detalhe;  // a piece of the engine's text
+  } casos[] = {
+      {{"open", "TnVevDMEstab", "--insert", "CODIGOEMPRESA=1", "CODIGOESTAB=1", "NOMEESTAB=Outra"},
+       "Registro duplicado em ESTAB: já existe um registro com CODIGOEMPRESA = 1, CODIGOESTAB = 1.", "PK_ESTAB"},
+      {{"open", "TnVevDMEmpresa", "--delete", "1"},
+       "O registro de EMPRESA com CODIGOEMPRESA = 1 não pode ser excluído: ainda é referido pela tabela ESTAB.",
+       "FK_ESTAB_EMPRESA"},
+      {{"sql", "DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 1"},
+       "O registro de EMPRESA com CODIGOEMPRESA = 1 não pode ser excluído: ainda é referido pela tabela ESTAB.",
+       "FK_ESTAB_EMPRESA"},
+      {{"sql", "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Outra')"},
+       "Registro duplicado em ESTAB: já existe um registro com CODIGOEMPRESA = 1, CODIGOESTAB = 1.", "PK_ESTAB"},
+      {{"sql", " "}, "Comando SQL vazio", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Args[0] + " " + c.Args[1]);
+    Saida s = Host(c.Args);
+    EXPECT_EQ(s.Rc, 1);
+    EXPECT_EQ(s.Err, c.Mensagem + "\n");
+    std::vector<std::string> json = {"--json"};
+    json.insert(json.end(), c.Args.begin(), c.Args.end());
+    s = Host(json);
+    EXPECT_EQ(s.Rc, 1);
+    auto e = nlohmann::json::parse(s.Out)["error"];
+    EXPECT_EQ(e["field"], "");
+    EXPECT_EQ(e["message"], c.Mensagem);
+    if (c.Detalhe)
+      EXPECT_NE(db::UpperAscii(e["detail"].get<std::string>()).find(c.Detalhe), std::string::npos) << e["detail"];
+    else
+      EXPECT_EQ(e["detail"], "");
+  }
+  EXPECT_EQ(PegarQtdRegistro("ESTAB", "*", ""), 1);
+  EXPECT_EQ(PegarQtdRegistro("EMPRESA", "*", ""), 1);
+}
+
+// The company code is a small integer: once 32767 is used, a new company takes the first vacant code.
+TEST_P(SuiteHostOpenTest, ANewCompanyTakesAVacantCodeOnceTheLargestIsUsed) {
+  ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (32767, 'Empresa Última')");
+  Saida s = Host({"open", "TnVevDMEmpresa", "--insert", "NOMEEMPRESA=Empresa Nova"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 2").AsString(), "Empresa Nova");
+}
+
+// An embedded database is open to one process at a time: the second one is told so.
+TEST_P(SuiteHostOpenTest, AnEmbeddedDatabaseOpenElsewhereIsToldAsSuch) {
+  if (!EhFirebird()) GTEST_SKIP() << "PostgreSQL serves many processes";
+  // The test's own connection stays open meanwhile.
+  Saida s = host::test::RodarPrograma(
+      {host::test::SuiteHost(), "--db", Banco().Params().Database, "sql", "SELECT COUNT(*) FROM EMPRESA"});
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(s.Err, "O banco de dados " + Banco().Params().Database +
+                       " já está aberto por outro processo: o Firebird embarcado abre um arquivo em um processo por "
+                       "vez (feche o outro programa, ou use um servidor Firebird ou o PostgreSQL).\n");
 }
 
 // sql runs a stored query by name, and any statement, with -p values typed as a user types them.

@@ -86,8 +86,8 @@ TEST_P(SuiteHostPassosTest, RefusedStepsWriteNothing) {
       {{"--answer", "Não", "--insert", "NOME=caro", "VALOR=2000"}, "", ""},
       {{"--edit", "1", "NOME=ok", "--action", "Bloqueada"}, "A ação \"Bloqueada\" está desabilitada.\n", ""},
       {{"--action", "Nada"},
-       "Ação \"Nada\" não encontrada no formulário de TnTesteDMPassos (ações: \"Dobrar Valor\", \"Bloqueada\", "
-       "\"Imprimir\").\n",
+       "Ação \"Nada\" não encontrada no formulário de TnTesteDMPassos (ações: \"Incluir\", \"Excluir\", \"Alterar\", "
+       "\"Gravar\", \"Cancelar\", \"Dobrar Valor\", \"Bloqueada\", \"Imprimir\").\n",
        ""},
       {{"--edit", "1"}, "--edit pede a chave e ao menos um CAMPO=VALOR.\n", ""},
       {{"--row", "nClientDataSet:CODIGO=9"}, "Nenhuma linha de nClientDataSet com CODIGO=9.\n", ""},
@@ -106,6 +106,10 @@ TEST_P(SuiteHostPassosTest, RefusedStepsWriteNothing) {
     }
     if (!c.Campo.empty()) {
       EXPECT_EQ(json::parse(s.Out)["error"]["field"], c.Campo);
+    } else if (!c.Erro.empty()) {
+      // Every failure with --json is a JSON error too; a silent refusal prints nothing.
+      EXPECT_EQ(json::parse(s.Out)["error"]["field"], "");
+      EXPECT_EQ(json::parse(s.Out)["error"]["message"].get<std::string>() + "\n", c.Erro);
     } else {
       EXPECT_EQ(s.Out, "");
     }
@@ -144,12 +148,14 @@ TEST_P(SuiteHostPassosTest, ButtonsQuestionsAndCallsInJson) {
   EXPECT_EQ(j["calls"][2]["call"], "Abrir");
   EXPECT_EQ(j["calls"][3]["call"], "Imprimir");
   EXPECT_EQ(j["calls"][3]["data"]["CODIGO"], 1);
-  ASSERT_EQ(j["form"]["actions"].size(), 2u);
-  EXPECT_EQ(j["form"]["actions"][0]["name"], "actDobrarValor");
-  EXPECT_EQ(j["form"]["actions"][0]["caption"], "&Dobrar Valor");
-  EXPECT_EQ(j["form"]["actions"][0]["enabled"], true);
-  EXPECT_EQ(j["form"]["actions"][1]["enabled"], false);
-  EXPECT_EQ(j["form"]["actions"][1]["visible"], true);
+  // The form's standard dataset actions come first.
+  ASSERT_EQ(j["form"]["actions"].size(), 7u);
+  EXPECT_EQ(j["form"]["actions"][0]["name"], "actDataSetInsert");
+  EXPECT_EQ(j["form"]["actions"][5]["name"], "actDobrarValor");
+  EXPECT_EQ(j["form"]["actions"][5]["caption"], "&Dobrar Valor");
+  EXPECT_EQ(j["form"]["actions"][5]["enabled"], true);
+  EXPECT_EQ(j["form"]["actions"][6]["enabled"], false);
+  EXPECT_EQ(j["form"]["actions"][6]["visible"], true);
   EXPECT_EQ(j["form"]["toolButtons"][0]["caption"], "Imprimir");
   EXPECT_EQ(j["record"]["CODIGO"], 2);
 }

@@ -279,8 +279,39 @@ TEST(Texto, EscapingForPagesAndScripts) {
       {"http://a/x?a=1&Token=abc", "http://a/x?a=1&Token=***"},
       {"http://a/x?notoken=1", "http://a/x?notoken=1"},
       {"http://a/token=1", "http://a/token=1"},
+      // A "Url" with a query of its own: both tokens are hidden, whichever comes first.
+      {"http://a/x?token=DELE&y=1/api/atendimentocliente?token=REAL&isBrevant=true",
+       "http://a/x?token=***&y=1/api/atendimentocliente?token=***&isBrevant=true"},
+      {"http://a/x?y=1/api/servicos/novo?TOKEN=REAL", "http://a/x?y=1/api/servicos/novo?TOKEN=***"},
+      {"http://a/?token=&token=B#token=C", "http://a/?token=***&token=***#token=C"},
   };
   for (const auto& c : casos) EXPECT_EQ(TnSorvikUtils::MascararToken(c.Url), c.Mascarado);
+}
+
+TEST(Texto, WebAddressesNeedASchemeAHostAndAPortInRange) {
+  struct Caso {
+    const char* Url;
+    bool Web;
+  } casos[] = {
+      {"http://127.0.0.1:8080/api/x?token=a+b/=", true},
+      {"HTTPS://Suporte.exemplo.com.br/", true},
+      {"http://a", true},
+      {"http://a:/x", true},
+      {"http://[::1]:99/x", true},
+      {"http://u@a.b/x", true},
+      {"http://127.0.0.1:99999/api/servicos/novo", false},
+      {"http://127.0.0.1:0/", false},
+      {"http://javascript:alert(1)/api/atendimentocliente?token=t", false},
+      {"javascript:alert(1)", false},
+      {"http:///api/atendimentocliente?token=tk", false},
+      {"http://a b/", false},
+      {"http://a/\n", false},
+      {"http://a/x y", true},
+      {"file:///etc/passwd", false},
+      {"http://[zz]/", false},
+      {"", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(TnSorvikUtils::EhEnderecoWeb(c.Url), c.Web) << c.Url;
 }
 
 TEST(Texto, WaitingPageRefreshesToTheAddressWithSlash) {
@@ -381,7 +412,8 @@ TEST_F(Sorvik, DefaultBrowserGetsTheExactAddressAsOneArgument) {
   TnSorvikUtils::AbrirUrlNoBrowser(url);
   EXPECT_EQ(Ler(reg), url + "\n");
   EXPECT_FALSE(fs::exists(Dir / "pwned"));
-  for (const char* ruim : {"file:///etc/passwd", "/usr/bin/xterm", "-h", "javascript:alert(1)"}) {
+  for (const char* ruim : {"file:///etc/passwd", "/usr/bin/xterm", "-h", "javascript:alert(1)",
+                           "http:///api/atendimentocliente?token=tk", "http://127.0.0.1:99999/api/servicos/novo"}) {
     EXPECT_THROW(TnSorvikUtils::AbrirUrlNoBrowser(ruim), ESorvikErro) << ruim;
   }
   EXPECT_EQ(Ler(reg), url + "\n") << "nothing else was handed over";
@@ -394,8 +426,26 @@ TEST_F(Sorvik, DefaultBrowserGetsTheExactAddressAsOneArgument) {
   } catch (const ESorvikErro& e) {
     EXPECT_STREQ(e.what(), "Não foi possível abrir o endereço no navegador padrão.");
   }
+  RestaurarPath();
+
+  // Each failure says what failed: no xdg-open, or an address longer than one argument may be.
+  reg = FakeXdgOpen();
+  const std::string longo = "http://a/api/atendimentocliente?token=" + std::string(160 * 1024, 'A');
+  try {
+    TnSorvikUtils::AbrirUrlNoBrowser(longo);
+    ADD_FAILURE();
+  } catch (const ESorvikErro& e) {
+    EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o navegador padrão: o endereço é longo demais (" +
+                                         std::to_string(longo.size()) + " caracteres).");
+  }
+  RestaurarPath();
   setenv("PATH", (Dir / "vazio").string().c_str(), 1);
-  EXPECT_THROW(TnSorvikUtils::AbrirUrlNoBrowser("http://a/"), ESorvikErro);
+  try {
+    TnSorvikUtils::AbrirUrlNoBrowser("http://a/");
+    ADD_FAILURE();
+  } catch (const ESorvikErro& e) {
+    EXPECT_STREQ(e.what(), "Não foi possível abrir o navegador padrão (xdg-open não encontrado).");
+  }
   RestaurarPath();
 }
 

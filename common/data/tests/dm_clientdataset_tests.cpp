@@ -24,11 +24,12 @@ class TnTstDMHistorico : public TnDMClientDataSet {
         f.Caption = "Situação";
         f.Ordem = "CodigoEmpresa;Seq";
         f.Campos = {
-            {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {{"Required", "True"}}},
-            {"TnIntegerField", "SEQ", 0, 0, pfDefault, {{"Required", "True"}, {"AutoIncrementar", "True"}, {"Visible", "False"}}},
+            {"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {.Required = true}},
+            {"TnIntegerField", "SEQ", 0, 0, pfDefault, {.Required = true, .Visible = false, .AutoIncrementar = true}},
             {"TnSmallIntField", "TIPOEVENTO", 0, 0, pfDefault,
-             {{"Required", "True"}, {"DisplayLabel", "Tipo Evento"}, {"NomesValores", "Constituição=1|Baixa=4"}}},
-            {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfInUpdate, {{"Enabled", "False"}}},
+             {.DisplayLabel = "Tipo Evento", .Required = true,
+              .NomesValores = TnNomesValores{{"Constituição", "1"}, {"Baixa", "4"}}}},
+            {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfInUpdate, {.Enabled = false}},
         };
         return f;
       }();

@@ -20,21 +20,58 @@ struct OneField {
 
 }  // namespace
 
-TEST(Fields, StringCutToSizeInCharacters) {
+// A text is never cut: past its size (in characters, an emoji being one) the post refuses it at the
+// field, naming it and its size, and the record stays in edit with the whole text.
+TEST(Fields, StringLongerThanItsSizeIsRefusedAtPost) {
+  struct Caso {
+    const char* Texto;
+    int Caracteres;  // 0: accepted
+  } casos[] = {
+      {"ÁÉÍÓÚ", 0},       {"ab😀cd", 0},  // 5 characters in 8 bytes
+      {"ÁÉÍÓÚX", 6},      {"ab😀cde", 6}, {"😀😀😀😀😀😀😀", 7},
+      {"", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Texto);
+    OneField t(std::make_unique<TnStringField>("NOME", 5));
+    t.F->SetDisplayLabel("Nome");
+    t.F->SetAsString(c.Texto);
+    EXPECT_EQ(t.F->AsString(), c.Texto) << "kept whole";
+    if (!c.Caracteres) {
+      EXPECT_NO_THROW(t.Ds.Post());
+      EXPECT_EQ(t.F->AsString(), c.Texto);
+      continue;
+    }
+    try {
+      t.Ds.Post();
+      ADD_FAILURE() << "post aceito";
+    } catch (const EnField& e) {
+      EXPECT_EQ(e.FieldName(), "NOME");
+      EXPECT_EQ(std::string(e.what()), "O campo \"Nome\" (NOME) aceita até 5 caracteres; foram informados " +
+                                           std::to_string(c.Caracteres));
+    }
+    EXPECT_EQ(t.Ds.State(), TnDataSetState::dsInsert);
+    EXPECT_EQ(t.Ds.RecordCount(), 0);
+  }
   OneField t(std::make_unique<TnStringField>("NOME", 5));
-  t.F->SetAsString("ÁÉÍÓÚXYZ");
-  EXPECT_EQ(t.F->AsString(), "ÁÉÍÓÚ");
-  t.F->SetAsString("abc");
-  EXPECT_EQ(t.F->AsString(), "abc");
   t.F->SetAsString("");
   EXPECT_FALSE(t.F->IsNull()) << "empty text stays apart from Null";
   t.F->Clear();
   EXPECT_TRUE(t.F->IsNull());
 
-  OneField fixed(std::make_unique<TnStringField>("UF", 4));
+  // Trailing blanks of a fixed-length text are not characters of its value.
+  OneField fixed(std::make_unique<TnStringField>("UF", 2));
   fixed.F->SetFixedChar(true);
   fixed.F->SetAsString("SP    ");
   EXPECT_EQ(fixed.F->AsString(), "SP");
+  EXPECT_NO_THROW(fixed.Ds.Post());
+  fixed.Ds.Append();
+  fixed.F->SetAsString("SPX");
+  EXPECT_THROW(fixed.Ds.Post(), EnField);
+  // A memo has no size to keep.
+  OneField memo(std::make_unique<TnMemoField>("OBS"));
+  memo.F->SetAsString(std::string(70000, 'x'));
+  EXPECT_NO_THROW(memo.Ds.Post());
 }
 
 TEST(Fields, DecimalsAreExactAndFitTheirPrecision) {

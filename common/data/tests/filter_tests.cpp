@@ -119,6 +119,58 @@ TEST_F(FilterTable, BadFiltersAreRefusedClearly) {
   }
 }
 
+// Nesting deeper than the parser allows is refused with a clear message, however deep the text;
+// long chains of AND / OR are no nesting and evaluate as written.
+TEST_F(FilterTable, NestingHasALimitAndLongChainsDoNot) {
+  auto aninhado = [](int ANiveis, const char* AAbre, const char* AFecha) {
+    std::string s;
+    for (int i = 0; i < ANiveis; ++i) s += AAbre;
+    s += "CodigoGrupoUsuario = 2";
+    for (int i = 0; i < ANiveis; ++i) s += AFecha;
+    return s;
+  };
+  struct Caso {
+    std::string Filtro;
+    const char* Visiveis;  // nullptr: refused
+  };
+  const Caso casos[] = {
+      {aninhado(100, "(", ")"), "2"},
+      {aninhado(101, "(", ")"), nullptr},
+      {aninhado(200000, "(", ")"), nullptr},
+      {aninhado(100, "not ", ""), "2"},
+      {aninhado(101, "not ", ""), nullptr},
+      {aninhado(200000, "not (", ")"), nullptr},
+      {aninhado(300000, "(", ""), nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Filtro.substr(0, 40) + "... (" + std::to_string(c.Filtro.size()) + " caracteres)");
+    Ds.SetFiltered(false);
+    Ds.SetFilter(c.Filtro);
+    if (c.Visiveis) {
+      Ds.SetFiltered(true);
+      EXPECT_EQ(Visible(), c.Visiveis);
+      continue;
+    }
+    try {
+      Ds.SetFiltered(true);
+      ADD_FAILURE() << "aceito";
+    } catch (const EConvertError& e) {
+      std::string m = e.what();
+      EXPECT_EQ(m.rfind("Expressão inválida: mais de 100 níveis de parênteses ou NOT em \"", 0), 0u) << m.substr(0, 120);
+      EXPECT_LT(m.size(), 400u) << "the text is quoted by its start";
+    }
+    EXPECT_EQ(Ds.RecordCount(), 4);
+  }
+  std::string cadeia = "CodigoGrupoUsuario = 4";
+  for (int i = 0; i < 100000; ++i) cadeia += " or CodigoGrupoUsuario = 9 and NOME = 'x'";
+  cadeia += " or CodigoGrupoUsuario = 1";
+  Ds.SetFilter(cadeia);
+  Ds.SetFiltered(true);
+  EXPECT_EQ(Visible(), "1,4");
+  Ds.SetFilter("ALTERAR = '1' and (" + cadeia + ")");
+  EXPECT_EQ(Visible(), "1");
+}
+
 TEST(Expression, LiteralsAsRendered) {
   EXPECT_EQ(ParseLiteral("'1'"), Variant("1"));
   EXPECT_EQ(ParseLiteral("0").Kind(), TVarKind::Integer);

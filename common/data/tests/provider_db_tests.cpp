@@ -1,4 +1,6 @@
 // The provider on each engine: loading, writing the change log in one transaction, failures.
+#include <functional>
+
 #include "common/core/Exceptions.h"
 #include "common/data/DataSetProvider.h"
 #include "common/db/SqlServices.h"
@@ -247,6 +249,190 @@ TEST_P(ProviderTest, BlobsOnDemandAndGenerators) {
   ds.Last();
   EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), 2) << "the drawn code is in the dataset";
   EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+// Two users on one row: the one who saves second is refused where the first changed what he changes
+// (or removed the row), and nothing of his apply is written; changes to other fields of the row both
+// stay. The other user works on a connection of his own.
+TEST_P(ProviderTest, ARowChangedByAnotherUserIsRefusedNotOverwritten) {
+  ExecutarSQLDireto("UPDATE HISTEMP SET ANOTACOES = NULL WHERE SEQ = 4");
+  auto outro = Banco().Conectar();
+  Ds.Open();
+  Ds.SetIndexFieldNames("CODIGOEMPRESA;SEQ");
+  auto editar = [&](int ASeq, const char* ACampo, const Variant& AValor) {
+    ASSERT_TRUE(Ds.FindKey({Variant(ASeq <= 3 ? 1 : 2), Variant(ASeq)}));
+    Ds.Edit();
+    Ds.FieldByName(ACampo).SetValue(AValor);
+    Ds.Post();
+  };
+  std::vector<std::string> erros;
+  Provider.OnReconcileError = [&](TnClientDataSet&, const TnChangeRecord&, const std::string& m, TnReconcileAction&) {
+    erros.push_back(m);
+  };
+  struct Caso {
+    const char* Nome;
+    const char* Outro;                    // what the other user wrote meanwhile
+    std::function<void()> Meu;            // my change of the same row
+    const char* Depois;                   // SEQ 1..5 as the table holds them after my apply
+  };
+  const std::string antes = "1,nota 1,10.05|2,nota 2,20.10|3,nota 3,30.15|4,,40.20|5,nota 5,50.25";
+  const Caso casos[] = {
+      {"same field", "UPDATE HISTEMP SET ANOTACOES = 'dele' WHERE SEQ = 1",
+       [&] { editar(1, "ANOTACOES", Variant("minha")); },
+       "1,dele,10.05|2,nota 2,20.10|3,nota 3,30.15|4,,40.20|5,nota 5,50.25"},
+      {"from Null", "UPDATE HISTEMP SET ANOTACOES = 'dele' WHERE SEQ = 4",
+       [&] { editar(4, "ANOTACOES", Variant("minha")); },
+       "1,nota 1,10.05|2,nota 2,20.10|3,nota 3,30.15|4,dele,40.20|5,nota 5,50.25"},
+      {"to Null", "UPDATE HISTEMP SET VALOR = NULL WHERE SEQ = 2", [&] { editar(2, "VALOR", Variant("7")); },
+       "1,nota 1,10.05|2,nota 2,|3,nota 3,30.15|4,,40.20|5,nota 5,50.25"},
+      {"deleted meanwhile", "DELETE FROM HISTEMP WHERE SEQ = 3", [&] { editar(3, "ANOTACOES", Variant("minha")); },
+       "1,nota 1,10.05|2,nota 2,20.10|4,,40.20|5,nota 5,50.25"},
+      {"delete of a changed row", "UPDATE HISTEMP SET VALOR = 99 WHERE SEQ = 5",
+       [&] {
+         ASSERT_TRUE(Ds.FindKey({Variant(2), Variant(5)}));
+         Ds.Delete();
+       },
+       "1,nota 1,10.05|2,nota 2,20.10|3,nota 3,30.15|4,,40.20|5,nota 5,99.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    ExecutarSQLDireto("DELETE FROM HISTEMP");
+    for (int s = 1; s <= 5; ++s)
+      ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ, VALOR, ANOTACOES) VALUES (:E, :S, :V, :A)",
+                        {Variant(s <= 3 ? 1 : 2), Variant(s), Variant(Decimal(s * 1005, 2)),
+                         s == 4 ? Variant() : Variant("nota " + std::to_string(s))});
+    Ds.Refresh();
+    ASSERT_EQ(Db("SELECT SEQ, ANOTACOES, VALOR FROM HISTEMP ORDER BY SEQ"), antes);
+    // A change of mine that nobody touched goes in the same apply: it must not be written either.
+    Ds.Append();
+    Ds.FieldByName("CODIGOEMPRESA").SetAsInteger(3);
+    Ds.FieldByName("SEQ").SetAsInteger(9);
+    Ds.Post();
+    ExecutarSQLDireto(*outro, c.Outro);
+    c.Meu();
+    erros.clear();
+    EXPECT_EQ(Ds.ApplyUpdates(0), 1);
+    EXPECT_EQ(erros, std::vector<std::string>{"O registro foi alterado por outro usuário"});
+    EXPECT_EQ(Db("SELECT SEQ, ANOTACOES, VALOR FROM HISTEMP ORDER BY SEQ"), c.Depois);
+    EXPECT_FALSE(PegarTemRegistro("HISTEMP", "SEQ", "SEQ = 9")) << "nothing of the apply is written";
+    EXPECT_EQ(Ds.ChangeCount(), 2) << "my changes stay to be redone";
+    Ds.CancelUpdates();
+  }
+
+  // Another field of the row than the one the other user changed: both changes stay.
+  Ds.Refresh();
+  ExecutarSQLDireto(*outro, "UPDATE HISTEMP SET ANOTACOES = 'dele' WHERE SEQ = 1");
+  editar(1, "VALOR", Variant("11"));
+  EXPECT_EQ(Ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(Db("SELECT ANOTACOES, VALOR FROM HISTEMP WHERE SEQ = 1"), "dele,11.00");
+}
+
+// Blobs and memos: replacing one that someone else replaced meanwhile is refused too; the old value
+// of a blob fetched on demand is the one the edit fetched.
+TEST_P(ProviderTest, ABlobChangedByAnotherUserIsRefusedToo) {
+  ExecutarSQLDireto("CREATE TABLE EMPLOGO (CODIGOEMPRESA SMALLINT NOT NULL PRIMARY KEY, LOGO " +
+                    Conexao().Dialeto().BinaryBlobType() + ", OBS " + Conexao().Dialeto().TextBlobType() + ")");
+  const std::string png("\x89PNG\r\n\x1a\n\0\x01", 10);
+  ExecutarSQLDireto("INSERT INTO EMPLOGO VALUES (1, :L, 'obs 1')", {Variant(Blob{png})});
+  ExecutarSQLDireto("INSERT INTO EMPLOGO VALUES (2, NULL, NULL)");
+  auto outro = Banco().Conectar();
+  for (bool demanda : {false, true}) {
+    SCOPED_TRACE(demanda ? "on demand" : "with the rows");
+    TnDataSetProvider p("Select t_t.CODIGOEMPRESA,t_t.LOGO,t_t.OBS from EMPLOGO t_t ORDER BY 1");
+    p.BlobsSobDemanda = demanda;
+    TnClientDataSet ds("logo");
+    ds.SetProvider(&p);
+    ds.Open();
+    struct Caso {
+      int Codigo;
+      const char* Campo;
+      const char* Outro;
+    } casos[] = {
+        {1, "LOGO", "UPDATE EMPLOGO SET LOGO = NULL WHERE CODIGOEMPRESA = 1"},
+        {1, "OBS", "UPDATE EMPLOGO SET OBS = 'dele' WHERE CODIGOEMPRESA = 1"},
+        {2, "LOGO", "UPDATE EMPLOGO SET LOGO = :L WHERE CODIGOEMPRESA = 2"},
+    };
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.Campo) + " " + std::to_string(c.Codigo));
+      ExecutarSQLDireto("UPDATE EMPLOGO SET LOGO = :L, OBS = 'obs 1' WHERE CODIGOEMPRESA = 1", {Variant(Blob{png})});
+      ExecutarSQLDireto("UPDATE EMPLOGO SET LOGO = NULL, OBS = NULL WHERE CODIGOEMPRESA = 2");
+      ds.Refresh();
+      ASSERT_TRUE(ds.Locate("CODIGOEMPRESA", Variant(c.Codigo)));
+      ds.Edit();
+      ds.FieldByName(c.Campo).SetAsString("meu");
+      ds.Post();
+      if (std::string(c.Outro).find(":L") != std::string::npos)
+        ExecutarSQLDireto(*outro, c.Outro, {Variant(Blob{"dele"})});
+      else
+        ExecutarSQLDireto(*outro, c.Outro);
+      EXPECT_EQ(ds.ApplyUpdates(0), 1);
+      EXPECT_EQ(PegarQtdRegistro("EMPLOGO", "CODIGOEMPRESA", "1 = 1"), 2);
+      ds.CancelUpdates();
+    }
+    // Unchallenged, the same edits are written.
+    ds.Refresh();
+    ASSERT_TRUE(ds.Locate("CODIGOEMPRESA", Variant(1)));
+    ds.Edit();
+    ds.FieldByName("LOGO").SetAsString("novo");
+    ds.FieldByName("OBS").SetAsString("nova");
+    ds.Post();
+    EXPECT_EQ(ds.ApplyUpdates(0), 0);
+    auto r = ExecutarSQL("SELECT LOGO, OBS FROM EMPLOGO WHERE CODIGOEMPRESA = 1");
+    EXPECT_EQ(r->Fields(0).Value().BlobBytes(), "novo");
+    EXPECT_EQ(r->Fields(1).AsString(), "nova");
+  }
+}
+
+// A record inserted here holds what the table stored for the columns it left out (their defaults), so
+// that editing it later in the same session finds its row; old values of every kind find theirs.
+TEST_P(ProviderTest, InsertedDefaultsAndOldValuesOfEveryKindFindTheirRow) {
+  ExecutarSQLDireto("CREATE TABLE CFGLIVRO (CODIGO INTEGER NOT NULL PRIMARY KEY, TIPO SMALLINT DEFAULT 1 NOT NULL, "
+                    "DESCR VARCHAR(10) DEFAULT 'livro', OBS VARCHAR(10))");
+  TnDataSetProvider p("Select t_t.CODIGO,t_t.TIPO,t_t.DESCR,t_t.OBS from CFGLIVRO t_t ORDER BY 1");
+  TnClientDataSet ds("livro");
+  ds.SetProvider(&p);
+  ds.Open();
+  ds.Append();
+  ds.FieldByName("CODIGO").SetAsInteger(1);
+  ds.Post();
+  ds.Append();
+  ds.FieldByName("CODIGO").SetAsInteger(2);
+  ds.FieldByName("DESCR").SetAsString("folha");
+  ds.Post();
+  ASSERT_EQ(ds.ApplyUpdates(0), 0);
+  ds.First();
+  EXPECT_EQ(ds.FieldByName("TIPO").AsInteger(), 1);
+  EXPECT_EQ(ds.FieldByName("DESCR").AsString(), "livro");
+  EXPECT_TRUE(ds.FieldByName("OBS").IsNull());
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  ds.Edit();
+  ds.FieldByName("TIPO").SetAsInteger(2);
+  ds.FieldByName("DESCR").SetAsString("razão");
+  ds.FieldByName("OBS").SetAsString("x");
+  ds.Post();
+  ds.Next();
+  ds.Delete();
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+  EXPECT_EQ(Db("SELECT CODIGO, TIPO, DESCR, OBS FROM CFGLIVRO ORDER BY 1"), "1,2,razão,x");
+
+  // Old values of every kind find their row again: fixed-length text, fractions of a second, decimals.
+  ExecutarSQLDireto("CREATE TABLE TIPOS (CODIGO INTEGER NOT NULL PRIMARY KEY, UF CHAR(2), MOMENTO TIMESTAMP, "
+                    "VALOR NUMERIC(15,4), TAXA DOUBLE PRECISION, DIA DATE)");
+  ExecutarSQLDireto("INSERT INTO TIPOS VALUES (1, 'S', TIMESTAMP '2024-05-06 07:08:09.1234', 1.2345, 0.1, DATE '2024-02-29')");
+  ExecutarSQLDireto("INSERT INTO TIPOS VALUES (2, 'S', TIMESTAMP '2024-05-06 07:08:09.5', -0.0001, 1e-7, DATE '2024-03-01')");
+  TnDataSetProvider pt("Select t_t.CODIGO,t_t.UF,t_t.MOMENTO,t_t.VALOR,t_t.TAXA,t_t.DIA from TIPOS t_t ORDER BY 1");
+  TnClientDataSet dt("tipos");
+  dt.SetProvider(&pt);
+  dt.Open();
+  dt.Edit();
+  for (const char* c : {"UF", "MOMENTO", "VALOR", "TAXA", "DIA"}) dt.FieldByName(c).Clear();
+  dt.Post();
+  dt.Next();
+  dt.Delete();
+  std::string erro;
+  pt.OnReconcileError = [&](TnClientDataSet&, const TnChangeRecord&, const std::string& m, TnReconcileAction&) { erro = m; };
+  EXPECT_EQ(dt.ApplyUpdates(0), 0) << erro;
+  EXPECT_EQ(Db("SELECT CODIGO FROM TIPOS WHERE UF IS NULL AND MOMENTO IS NULL AND VALOR IS NULL AND TAXA IS NULL"), "1");
 }
 
 TEST_P(ProviderTest, QueriesIntoClientDataSets) {

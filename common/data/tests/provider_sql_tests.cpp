@@ -55,7 +55,9 @@ struct Changes : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Changes, OneStatementPerShapeWithKeyOrAllColumns) {
+// One statement per shape; an update finds its row by the key and the old values of what it writes,
+// a delete by every comparable column, an insert answers the columns it left to the table.
+TEST_F(Changes, OneStatementPerShapeWithKeyAndOldValues) {
   Ds.First();
   Ds.Edit();
   Ds.FieldByName("ANOTACOES").SetAsString("a2");
@@ -64,6 +66,7 @@ TEST_F(Changes, OneStatementPerShapeWithKeyOrAllColumns) {
   Ds.Next();
   Ds.Edit();
   Ds.FieldByName("ANOTACOES").SetAsString("b2");
+  Ds.FieldByName("DATAHORALCTO").SetAsDateTime(EncodeDate(2024, 2, 2));
   Ds.Post();
   Ds.Next();
   Ds.Delete();
@@ -71,31 +74,43 @@ TEST_F(Changes, OneStatementPerShapeWithKeyOrAllColumns) {
   Ds.FieldByName("CODIGOEMPRESA").SetAsInteger(1);
   Ds.FieldByName("SEQ").SetAsInteger(4);
   Ds.Post();
+  Ds.Append();
+  Ds.FieldByName("CODIGOEMPRESA").SetAsInteger(1);
+  Ds.FieldByName("SEQ").SetAsInteger(5);
+  Ds.FieldByName("ANOTACOES").SetAsString("e");
+  Ds.Post();
   auto delta = Ds.Delta();
-  ASSERT_EQ(delta.size(), 4u);
+  ASSERT_EQ(delta.size(), 5u);
 
   TnUpdateSqlBuilder byKey("HISTORICOEMPRESA", Ds.FieldList(), {0, 1});
-  const auto& s0 = byKey.Statement(delta[0]);
-  const auto& s1 = byKey.Statement(delta[1]);
-  EXPECT_EQ(&s0, &s1) << "same shape: one statement";
-  EXPECT_EQ(s0.Text,
-            "UPDATE HISTORICOEMPRESA SET ANOTACOES = :NEW_ANOTACOES WHERE CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = :OLD_SEQ");
-  auto v1 = TnUpdateSqlBuilder::Values(s1, delta[1]);
-  ASSERT_EQ(v1.size(), 3u);
-  EXPECT_EQ(v1[0], Variant("b2"));
-  EXPECT_EQ(v1[2], Variant(2));
-  EXPECT_EQ(byKey.Statement(delta[2]).Text,
-            "DELETE FROM HISTORICOEMPRESA WHERE CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = :OLD_SEQ");
-  EXPECT_EQ(byKey.Statement(delta[3]).Text,
-            "INSERT INTO HISTORICOEMPRESA (CODIGOEMPRESA, SEQ) VALUES (:NEW_CODIGOEMPRESA, :NEW_SEQ)");
-  EXPECT_EQ(byKey.ShapeCount(), 3u);
-
-  // Without a key: every comparable column, Null as IS NULL (a shape of its own).
-  TnUpdateSqlBuilder byAll("HISTORICOEMPRESA", Ds.FieldList(), {});
-  EXPECT_EQ(byAll.Statement(delta[0]).Text,
+  EXPECT_EQ(byKey.Statement(delta[0]).Text,
             "UPDATE HISTORICOEMPRESA SET ANOTACOES = :NEW_ANOTACOES WHERE CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = "
             ":OLD_SEQ AND ANOTACOES = :OLD_ANOTACOES");
+  // The stamp is written but, out of the where clause by its flags, not compared; a Null old value
+  // is a shape of its own.
+  const auto& s1 = byKey.Statement(delta[1]);
+  EXPECT_EQ(s1.Text,
+            "UPDATE HISTORICOEMPRESA SET ANOTACOES = :NEW_ANOTACOES, DATAHORALCTO = :NEW_DATAHORALCTO WHERE "
+            "CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = :OLD_SEQ AND ANOTACOES IS NULL");
+  auto v1 = TnUpdateSqlBuilder::Values(s1, delta[1]);
+  ASSERT_EQ(v1.size(), 4u);
+  EXPECT_EQ(v1[0], Variant("b2"));
+  EXPECT_EQ(v1[3], Variant(2));
+  EXPECT_EQ(byKey.Statement(delta[2]).Text,
+            "DELETE FROM HISTORICOEMPRESA WHERE CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = :OLD_SEQ AND ANOTACOES = "
+            ":OLD_ANOTACOES");
+  const auto& s3 = byKey.Statement(delta[3]);
+  EXPECT_EQ(s3.Text,
+            "INSERT INTO HISTORICOEMPRESA (CODIGOEMPRESA, SEQ) VALUES (:NEW_CODIGOEMPRESA, :NEW_SEQ) RETURNING "
+            "ANOTACOES, DATAHORALCTO");
+  EXPECT_EQ(s3.Returning, (std::vector<int>{2, 3}));
+  EXPECT_EQ(byKey.Statement(delta[4]).Text,
+            "INSERT INTO HISTORICOEMPRESA (CODIGOEMPRESA, SEQ, ANOTACOES) VALUES (:NEW_CODIGOEMPRESA, :NEW_SEQ, "
+            ":NEW_ANOTACOES) RETURNING DATAHORALCTO");
+  EXPECT_EQ(byKey.ShapeCount(), 5u);
+  // Without a key: every comparable column, Null as IS NULL.
+  TnUpdateSqlBuilder byAll("HISTORICOEMPRESA", Ds.FieldList(), {});
   EXPECT_EQ(byAll.Statement(delta[1]).Text,
-            "UPDATE HISTORICOEMPRESA SET ANOTACOES = :NEW_ANOTACOES WHERE CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = "
-            ":OLD_SEQ AND ANOTACOES IS NULL");
+            "UPDATE HISTORICOEMPRESA SET ANOTACOES = :NEW_ANOTACOES, DATAHORALCTO = :NEW_DATAHORALCTO WHERE "
+            "CODIGOEMPRESA = :OLD_CODIGOEMPRESA AND SEQ = :OLD_SEQ AND ANOTACOES IS NULL");
 }

@@ -1,8 +1,11 @@
 // Values through the driver layer, exactly, on each engine.
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
+#include "common/db/SqlText.h"
 #include "common/db/tests/DbTestFixture.h"
 
 namespace fw {
@@ -175,6 +178,83 @@ TEST_P(DriverTest, EngineErrorsKeepTheirKind) {
   EXPECT_EQ(ErroBanco(std::runtime_error("x")), 0);
 }
 
+// What the user reads: what happened and where, in the system's words; the engine's own full text
+// stays as the detail.
+TEST_P(DriverTest, EngineErrorsSayWhatHappenedAndWhere) {
+  ExecutarSQLDireto("CREATE TABLE PAR (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_PAR PRIMARY KEY (A, B))");
+  ExecutarSQLDireto("CREATE TABLE FILHO (ID INTEGER NOT NULL, RTID INTEGER, CONSTRAINT PK_FILHO PRIMARY KEY (ID), "
+                    "CONSTRAINT FK_FILHO_RT FOREIGN KEY (RTID) REFERENCES RT (ID))");
+  ExecutarSQLDireto("INSERT INTO RT (ID) VALUES (1)");
+  ExecutarSQLDireto("INSERT INTO PAR (A, B) VALUES (1, 2)");
+  ExecutarSQLDireto("INSERT INTO FILHO (ID, RTID) VALUES (1, 1)");
+  struct Caso {
+    const char* Sql;
+    int Tipo;  // ErroBanco
+    std::string Mensagem;
+    const char* Fragmento;  // of the engine's text, in the detail
+  } casos[] = {
+      {"INSERT INTO RT (ID) VALUES (1)", 1, "Registro duplicado em RT: já existe um registro com ID = 1.", "1"},
+      {"INSERT INTO PAR (A, B) VALUES (1, 2)", 1, "Registro duplicado em PAR: já existe um registro com A = 1, B = 2.",
+       "2"},
+      {"DELETE FROM RT WHERE ID = 1", 2,
+       "O registro de RT com ID = 1 não pode ser excluído: ainda é referido pela tabela FILHO.", "FILHO"},
+      {"UPDATE RT SET ID = 5 WHERE ID = 1", 2,
+       "O registro de RT com ID = 1 não pode ser alterado: ainda é referido pela tabela FILHO.", "FILHO"},
+      {"INSERT INTO FILHO (ID, RTID) VALUES (2, 99)", 2,
+       EhFirebird() ? "O registro de FILHO refere-se a RTID = 99, que não existe na tabela referida pela restrição "
+                      "FK_FILHO_RT."
+                    : "O registro de FILHO refere-se a RTID = 99, que não existe em RT.",
+       "99"},
+  };
+  for (const Caso& c : casos) {
+    try {
+      ExecutarSQLDireto(c.Sql);
+      ADD_FAILURE() << c.Sql << " accepted";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(ErroBanco(e), c.Tipo) << c.Sql;
+      EXPECT_EQ(e.what(), c.Mensagem) << c.Sql;
+      EXPECT_NE(db::UpperAscii(e.Detail()).find(c.Fragmento), std::string::npos) << e.Detail();
+      EXPECT_NE(e.Detail(), e.what());
+      EXPECT_EQ(e.Statement(), c.Sql);
+    }
+  }
+  // Errors of no known kind keep the engine's text.
+  try {
+    ExecutarSQLDireto("SELECT NADA FROM RT");
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(ErroBanco(e), 9);
+    EXPECT_EQ(e.Detail(), e.what());
+  }
+}
+
+// A row another transaction holds: PostgreSQL gives up at its lock timeout, Firebird reports the
+// update conflict once the other transaction commits.
+TEST_P(DriverTest, AConflictWithAnotherTransactionNamesTheTable) {
+  ExecutarSQLDireto("INSERT INTO RT (ID, NOME) VALUES (1, 'um')");
+  auto outra = Banco().Conectar();
+  outra->StartTransaction(1);
+  ExecutarSQLDireto(*outra, "UPDATE RT SET NOME = 'outra' WHERE ID = 1");
+  std::thread confirmar;
+  if (EhFirebird())
+    confirmar = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      outra->Commit(1);
+    });
+  else
+    ExecutarSQLDireto("SET lock_timeout = '300ms'");
+  try {
+    ExecutarSQLDireto("UPDATE RT SET NOME = 'esta' WHERE ID = 1");
+    ADD_FAILURE() << "no conflict";
+  } catch (const EDeadlock& e) {
+    EXPECT_EQ(ErroBanco(e), 3);
+    EXPECT_EQ(std::string(e.what()).rfind("Conflito com outra transação em RT: ", 0), 0u) << e.what();
+    EXPECT_FALSE(e.Detail().empty());
+  }
+  if (confirmar.joinable()) confirmar.join();
+  if (outra->InTransaction()) outra->RollBack(1);
+}
+
 TEST_P(DriverTest, EscapesRunOnTheEngine) {
   ExecutarSQLDireto("INSERT INTO RT (ID, NOME) VALUES (1, 'ana')");
   ExecutarSQLDireto("INSERT INTO RT (ID, NOME) VALUES (2, 'bruno')");
@@ -194,6 +274,8 @@ TEST_P(DriverTest, LostConnectionIsRecognised) {
     FAIL() << "no error on a lost connection";
   } catch (const EConnectionLost& e) {
     EXPECT_EQ(ErroBanco(e), 4);
+    EXPECT_STREQ(e.what(), "A conexão com o banco de dados foi perdida; o que não estava confirmado foi desfeito.");
+    EXPECT_FALSE(e.Detail().empty());
   }
 }
 

@@ -67,6 +67,35 @@ TEST(Literals, ValorParaSQLRendersEachKind) {
   EXPECT_THROW(ValorParaSQL(Variant(Blob{"\x01"})), EUsageError);
 }
 
+// With a date type, a text is taken as users type dates (as the parameter panel does) or as ISO;
+// anything else is refused, never rendered as a text literal where a date is meant.
+TEST(Literals, DateTypesTakeBrazilianDatesAndRefuseOtherText) {
+  struct Caso {
+    const char* Texto;
+    TFieldType Tipo;
+    const char* Esperado;  // nullptr: refused
+  } casos[] = {
+      {"31/01/2024", TFieldType::ftDate, "DATE '2024-01-31'"},
+      {" 29/02/2024 ", TFieldType::ftDate, "DATE '2024-02-29'"},
+      {"2024-01-31", TFieldType::ftDate, "DATE '2024-01-31'"},
+      {"31/01/2024 10:20", TFieldType::ftDateTime, "TIMESTAMP '2024-01-31 10:20:00'"},
+      {"31/01/2024 10:20:30", TFieldType::ftDateTime, "TIMESTAMP '2024-01-31 10:20:30'"},
+      {"31/01/2024", TFieldType::ftDateTime, "TIMESTAMP '2024-01-31 00:00:00'"},
+      {"31/02/2024", TFieldType::ftDate, nullptr},
+      {"1/1/2024", TFieldType::ftDate, nullptr},
+      {"hoje", TFieldType::ftDate, nullptr},
+      {"2024-01-31' OR '1'='1", TFieldType::ftDate, nullptr},
+      {"31/01/2024 25:00", TFieldType::ftDateTime, nullptr},
+  };
+  for (const Caso& c : casos) {
+    if (c.Esperado)
+      EXPECT_EQ(ValorParaSQL(Variant(c.Texto), c.Tipo), c.Esperado) << c.Texto;
+    else
+      EXPECT_THROW(ValorParaSQL(Variant(c.Texto), c.Tipo), EConvertError) << c.Texto;
+  }
+  EXPECT_EQ(ValorParaSQL(Variant::DateValue(EncodeDate(2024, 1, 31)), TFieldType::ftDate), "DATE '2024-01-31'");
+}
+
 TEST(Literals, FieldFormGivesTheCondition) {
   EXPECT_EQ(ValorParaSQL("CODIGOEMPRESA", Variant(3), "=", true), "CODIGOEMPRESA = 3");
   EXPECT_EQ(ValorParaSQL("CODIGOEMPRESA", Variant(), "=", true), "CODIGOEMPRESA IS NULL");

@@ -1,4 +1,6 @@
 // Transaction id 1: nesting, read-only loads, guards and savepoints, on each engine.
+#include <functional>
+
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
 #include "common/db/tests/DbTestFixture.h"
@@ -71,6 +73,48 @@ TEST_P(TransactionTest, InnerRollBackUndoesEverythingAndTheOuterCommitSaysSo) {
   EXPECT_EQ(Committed(), 0);
   Insert(4);  // the connection is usable again
   EXPECT_EQ(Committed(), 1);
+}
+
+// Statements prepared before the rollback and kept by their callers run no more than fresh ones:
+// outside a transaction they would commit on their own.
+TEST_P(TransactionTest, KeptStatementsAreRefusedAfterAnInnerRollBack) {
+  auto& c = Conexao();
+  TnSQLDataSet mantido(c, "INSERT INTO TX (ID) VALUES (:ID)");
+  mantido.ParamByName("ID") = Variant(1);
+  mantido.ExecSQL();
+  auto consulta = ExecutarSQL("SELECT COUNT(*) AS N FROM TX");
+  auto preparado = c.Prepare("INSERT INTO TX (ID) VALUES (:ID)");
+  c.StartTransaction(1, true, false);
+  c.StartTransaction(1, true, false);
+  Insert(2);
+  c.RollBack(1);
+  const std::string desfeita = "A transação foi desfeita por um erro anterior; nada foi gravado";
+  auto recusado = [&](const std::function<void()>& AComando, const char* AQual) {
+    try {
+      AComando();
+      ADD_FAILURE() << AQual << " ran after the rollback";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.what(), desfeita) << AQual;
+    }
+  };
+  recusado([&] {
+    mantido.ParamByName("ID") = Variant(3);
+    mantido.ExecSQL();
+  }, "kept dataset");
+  recusado([&] { RefreshSQL(*consulta, {}); }, "RefreshSQL");
+  recusado([&] {
+    preparado->Bind("ID", Variant(4));
+    preparado->Execute();
+  }, "prepared statement");
+  recusado([&] { c.Connection().ExecuteDirect("INSERT INTO TX (ID) VALUES (5)"); }, "driver connection");
+  EXPECT_THROW(c.Commit(1), EDatabaseError);
+  EXPECT_EQ(Committed(), 1);
+  // Once the outer level has ended, the kept statements run again.
+  mantido.ParamByName("ID") = Variant(6);
+  mantido.ExecSQL();
+  RefreshSQL(*consulta, {});
+  EXPECT_EQ(consulta->FieldByName("N").AsInteger(), 2);
+  EXPECT_EQ(Committed(), 2);
 }
 
 TEST_P(TransactionTest, ReadOnlyTransactionsJoinAndEnd) {

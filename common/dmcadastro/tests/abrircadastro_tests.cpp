@@ -22,8 +22,8 @@ class TnTstDMInscrEstadSel : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.CODIGOPESSOA,t_t.SIGLAESTADO,t_t.INSCRESTAD from TSTINSCR t_t",
-          .Campos = {{"TnIntegerField", "CODIGOPESSOA", 0, 0, pfDefault, {{"Required", "True"}}},
-                     {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault, {{"Required", "True"}}},
+          .Campos = {{"TnIntegerField", "CODIGOPESSOA", 0, 0, pfDefault, {.Required = true}},
+                     {"TnStringField", "SIGLAESTADO", 2, 0, pfDefault, {.Required = true}},
                      {"TnStringField", "INSCRESTAD", 20, 0, pfDefault, {}}},
           .TipoForm = ntfCadGrid,
           .Caption = "Inscrições Estaduais",
@@ -48,7 +48,7 @@ class TnTstDMCfgEmpresaSel : public TnDMClientDataSet {
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
           .CommandText = "Select t_t.CODIGOEMPRESA,t_t.OPCAO from TSTCFG t_t where t_t.CODIGOEMPRESA = :CodigoEmpresa",
-          .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {{"Required", "True"}}},
+          .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault, {.Required = true}},
                      {"TnStringField", "OPCAO", 1, 0, pfDefault, {}}},
           .TipoForm = ntfCadScrollBox,
           .Caption = "Configuração da Empresa"};

@@ -3,6 +3,9 @@
 // detail pages of classes the host does not know.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "common/core/DateTime.h"
 #include "common/core/Exceptions.h"
 #include "common/db/SqlServices.h"
@@ -28,12 +31,12 @@ class TnTstDMCadastro : public TnDMClientDataSet {
           .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.VALOR,t_t.CODIGOUSUARIO,t_t.DATAHORALCTO from TSTCAD t_t "
                          "ORDER BY T_T.CODIGO",
           .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault,
-                      {{"Required", "True"}, {"AutoIncrementar", "True"}, {"MinValue", "1"}, {"DisplayWidth", "60"}}},
+                      {.DisplayWidth = 60, .Required = true, .MinValue = 1, .AutoIncrementar = true}},
                      {"TnStringField", "NOME", 60, 0, pfDefault,
-                      {{"Required", "True"}, {"DisplayLabel", "Nome"}, {"DisplayWidth", "200"}}},
-                     {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {{"DisplayLabel", "Valor"}}},
-                     {"TnIntegerField", "CODIGOUSUARIO", 0, 0, pfDefault, {{"Visible", "False"}}},
-                     {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfDefault, {{"Visible", "False"}}}},
+                      {.DisplayLabel = "Nome", .DisplayWidth = 200, .Required = true}},
+                     {"TnFMTBCDField", "VALOR", 2, 15, pfDefault, {.DisplayLabel = "Valor"}},
+                     {"TnIntegerField", "CODIGOUSUARIO", 0, 0, pfDefault, {.Visible = false}},
+                     {"TnSQLTimeStampField", "DATAHORALCTO", 0, 0, pfDefault, {.Visible = false}}},
           .TipoForm = ntfCadGrid,
           .Caption = "Cadastro de Teste",
           .CadCons = "TnTstDCMemoria",
@@ -112,71 +115,42 @@ class TnTstDCMemoria : public TnDMClientDataSet {
 };
 FW_IMPLEMENT_CLASS(TnTstDCMemoria)
 
-// The company registry written as its unit describes it: blobs on demand on Firebird, the list on
-// the working company, fifteen detail pages by class name (none of them known here).
-class TnTstDMEmpresa : public TnDMClientDataSet {
+// A page-form registry with a document blob fetched on demand and detail pages of classes the host
+// does not know.
+class TnTstDMDocumento : public TnDMClientDataSet {
  public:
   struct TClass : TnDMClientDataSet::TClass {
-    std::string ChavePrimaria() const override { return "CODIGOEMPRESA"; }
+    std::string ChavePrimaria() const override { return "CODIGO"; }
     const TnRecursoForm* RecursoForm() const override {
       static const TnRecursoForm r{
-          .CommandText = "Select t_t.CODIGOEMPRESA,t_t.NOMEEMPRESA,t_t.LOGOTIPOEMPRESA,t_t.MARCADAGUAEMPRESA from "
-                         "EMPRESA t_t ORDER BY T_T.CODIGOEMPRESA",
-          .Campos = {{"TnSmallIntField", "CODIGOEMPRESA", 0, 0, pfDefault,
-                      {{"Required", "True"}, {"AutoIncrementar", "True"}, {"Dicionario", "CODIGOEMPRESA"},
-                       {"MaxLength", "5"}, {"MinValue", "1"}, {"MaxValue", "32767"},
-                       {"ConstraintErrorMessage", "Código da empresa inválido!"},
-                       {"DicListaProperty", "AutoIncrementar;CustomConstraint;ConstraintErrorMessage;LinkLookupCadastro;"
-                                            "LinkLookupDataSetNome;TipoControle;Visible;MinValue;MaxValue"}}},
-                     {"TnStringField", "NOMEEMPRESA", 100, 0, pfDefault,
-                      {{"Required", "True"}, {"DisplayLabel", "Razão Social"}, {"Hint", "Razão Social / Nome"}}},
-                     {"TnBlobField", "LOGOTIPOEMPRESA", 0, 0, pfDefault,
-                      {{"DisplayLabel", "LogoTipo"}, {"Hint", "Carrege a imagem com o logotipo da empresa"},
-                       {"TipoControle", "ntcImage"}}},
-                     {"TnBlobField", "MARCADAGUAEMPRESA", 0, 0, pfDefault,
-                      {{"DisplayLabel", "Marca D'água"}, {"TipoControle", "ntcImage"}}}},
+          .CommandText = "Select t_t.CODIGO,t_t.NOME,t_t.ARQUIVO from TSTDOC t_t ORDER BY T_T.CODIGO",
+          .Campos = {{"TnIntegerField", "CODIGO", 0, 0, pfDefault, {.Required = true}},
+                     {"TnStringField", "NOME", 60, 0, pfDefault, {.DisplayLabel = "Nome", .Required = true}},
+                     {"TnBlobField", "ARQUIVO", 0, 0, pfDefault, {.DisplayLabel = "Arquivo"}}},
           .TipoForm = ntfCadPage,
-          .Caption = "Empresas",
-          .CadCons = "nVevDCEmpresa",
-          .Relatorios = {"nVevRREmpresa", "nVevRREstabObserv", "nVevRREstabFicha"},
-          .PodeAlterarChave = false,
-          .OnLine = true,
-          .Ordem = "CodigoEmpresa",
-          .Atributos = "*"};
+          .Caption = "Documentos",
+          .Ordem = "CODIGO"};
       return &r;
     }
   };
-  FW_CLASS(TnTstDMEmpresa, TnDMClientDataSet)
+  FW_CLASS(TnTstDMDocumento, TnDMClientDataSet)
   void DataModuleCreate() override {
     TnDMClientDataSet::DataModuleCreate();
-    SetVisualDinamico(false);
-    if (PegarTipoCon() == tcFirebird) nDataSetProvider().BlobsSobDemanda = true;
-  }
-  void ConfigurarTabela() override {
-    TnDMClientDataSet::ConfigurarTabela();
-    int codigo = 0;
-    try {
-      codigo = std::stoi(ExternalVar("gCodigoEmpresa"));
-    } catch (...) {
-    }
-    auto& ds = nClientDataSet();
-    if (codigo != 0 && ds.State() == TnDataSetState::dsBrowse) ds.FindKey({codigo});
+    nDataSetProvider().BlobsSobDemanda = true;
   }
   void DepoisConfigurar(TnForm* AForm) override {
     TnDMClientDataSet::DepoisConfigurar(AForm);
-    nClientDataSet().AutoInsert = false;
-    if (!AForm || AForm->TipoForm != ntfCadPage || EhCloud()) return;
+    if (!AForm || AForm->TipoForm != ntfCadPage) return;
     AForm->CheckPageControl();
-    AForm->CriarDetalheEmPage(nullptr, "TnVevDMEstab", "CODIGOEMPRESA", "Estabelecimentos (&1)");
-    TnTabSheet* socios = AForm->CriarTabSheet("Sócios (&2)");
-    AForm->CriarDetalheEmPage(socios, "TnVevDMSocio", "CODIGOEMPRESA", "Sócios");
-    AForm->CriarProcessoEmPage(socios, "TnVevDPBaixarSocio", "Baixar Sócios");
-    AForm->CriarDetalheEmPage(nullptr, "TnVevDMCfgEmpresaVev", "CODIGOEMPRESA", "Configurações Gerais (&3)");
+    AForm->CriarDetalheEmPage(nullptr, "TnTstDMNaoInstalado", "CODIGO", "Anexos (&1)");
+    TnTabSheet* aba = AForm->CriarTabSheet("Histórico (&2)");
+    AForm->CriarDetalheEmPage(aba, "TnTstDMOutroNaoInstalado", "CODIGO", "Versões");
+    AForm->CriarProcessoEmPage(aba, "TnTstDPNaoInstalado", "Arquivar");
   }
 };
-FW_IMPLEMENT_CLASS(TnTstDMEmpresa)
+FW_IMPLEMENT_CLASS(TnTstDMDocumento)
 
-TnUnitRegistrar gRegistro{&TnTstDMCadastro::ClassType(), &TnTstDCMemoria::ClassType(), &TnTstDMEmpresa::ClassType()};
+TnUnitRegistrar gRegistro{&TnTstDMCadastro::ClassType(), &TnTstDCMemoria::ClassType(), &TnTstDMDocumento::ClassType()};
 
 class DMCadastroTest : public test::TDbTest {
  protected:
@@ -390,6 +364,100 @@ TEST_P(DMCadastroTest, AutoIncrementProposesTheNextFreeCode) {
   EXPECT_EQ(Nome(7), "Sete");
 }
 
+// Once the largest code of the field's range is used, new records take the first vacant code
+// (neither in the table nor among the records not yet written); with none left, a clear refusal.
+TEST_P(DMCadastroTest, AutoIncrementTakesAVacantCodeWhenTheRangeIsUsedUp) {
+  Linhas({{1, "Um"}, {2, "Dois"}, {2147483647, "Último"}});
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  for (const char* nome : {"Três", "Quatro"}) {
+    ds.Append();
+    ds.FieldByName("NOME").SetAsString(nome);
+    ds.Post();
+  }
+  ASSERT_EQ(m.ApplyUpdates(0), 0) << m.ReconcileErros();
+  EXPECT_EQ(Nome(3), "Três");
+  EXPECT_EQ(Nome(4), "Quatro");
+
+  // The definition's own maximum bounds the range the same way.
+  auto& codigo = ds.FieldByName("CODIGO");
+  codigo.Definicao().MaxValue = Variant(5);
+  ExecutarSQLDireto("DELETE FROM TSTCAD WHERE CODIGO = 2147483647");
+  Linhas({{5, "Cinco"}});
+  ds.Append();
+  EXPECT_TRUE(codigo.IsNull());  // 1 to 5 are all taken
+  ds.FieldByName("NOME").SetAsString("Seis");
+  try {
+    ds.Post();
+    ADD_FAILURE() << "post without a free code";
+  } catch (const EnField& e) {
+    EXPECT_EQ(e.FieldName(), "CODIGO");
+    EXPECT_STREQ(e.what(), "Não há código livre para o campo \"CODIGO\".");
+  }
+  ds.Cancel();
+}
+
+// A code chosen automatically that another user took meanwhile is chosen again inside the apply;
+// a code the user typed is the user's, and its collision is reported.
+TEST_P(DMCadastroTest, ACodeTakenMeanwhileIsChosenAgainInsideTheApply) {
+  Linhas({{1, "Um"}, {2, "Dois"}});
+  auto& m = Abrir();
+  auto& ds = m.nClientDataSet();
+  ds.Append();
+  ds.FieldByName("NOME").SetAsString("Meu");
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 3);
+  auto outra = Banco().Conectar();
+  ExecutarSQLDireto(*outra, "INSERT INTO TSTCAD (CODIGO, NOME) VALUES (3, 'Do outro')");
+  ExecutarSQLDireto(*outra, "INSERT INTO TSTCAD (CODIGO, NOME) VALUES (4, 'Do outro também')");
+  ASSERT_EQ(m.ApplyUpdates(0), 0) << m.ReconcileErros();
+  EXPECT_EQ(Nome(5), "Meu");
+  EXPECT_EQ(ds.FieldByName("CODIGO").AsInteger(), 5);
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(PegarValorCampo("TSTLOG", "TEXTO", "CODIGO = 5").AsString(), "Meu");  // the handler saw the new code
+
+  ds.Append();
+  ds.FieldByName("CODIGO").SetAsInteger(1);
+  ds.FieldByName("NOME").SetAsString("Digitado");
+  ds.Post();
+  EXPECT_EQ(m.ApplyUpdates(0), 1);
+  EXPECT_NE(m.ReconcileErros().find("Registro duplicado em TSTCAD: já existe um registro com CODIGO = 1."),
+            std::string::npos)
+      << m.ReconcileErros();
+  EXPECT_EQ(Nome(1), "Um");
+}
+
+// Two users insert at once, both with the next code: the second insert waits for the first
+// transaction and, once it commits, takes another code instead of failing as a duplicate.
+TEST_P(DMCadastroTest, TwoConcurrentInsertsBothGetACode) {
+  Linhas({{1, "Um"}});
+  auto outra = Banco().Conectar();
+  auto primeiro = CriarDMNovo<TnDMClientDataSet>("TnTstDMCadastro");
+  primeiro->nDataSetProvider().Conexao = outra.get();
+  auto formPrimeiro = ConfigurarCadastro(*primeiro);
+  auto& m = Abrir();
+  for (TnDMClientDataSet* x : {primeiro.get(), &m}) {
+    x->nClientDataSet().Append();
+    x->nClientDataSet().FieldByName("NOME").SetAsString(x == &m ? "Segundo" : "Primeiro");
+    x->nClientDataSet().Post();
+    EXPECT_EQ(x->nClientDataSet().FieldByName("CODIGO").AsInteger(), 2);
+  }
+  outra->StartTransaction(1);
+  ASSERT_EQ(primeiro->ApplyUpdates(0), 0) << primeiro->ReconcileErros();
+  std::thread confirmar([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    outra->Commit(1);
+  });
+  int erros = m.ApplyUpdates(0);
+  confirmar.join();
+  EXPECT_EQ(erros, 0) << m.ReconcileErros();
+  EXPECT_EQ(Nome(2), "Primeiro");
+  EXPECT_EQ(Nome(3), "Segundo");
+  primeiro->SetForm(nullptr);
+  formPrimeiro.reset();
+  LiberarDM(primeiro);
+}
+
 TEST_P(DMCadastroTest, InMemoryLookupsFillOnOpenAndIgnoreRefresh) {
   auto& m = Abrir("TnTstDCMemoria");
   auto* mem = dynamic_cast<TnTstDCMemoria*>(&m);
@@ -407,46 +475,47 @@ TEST_P(DMCadastroTest, InMemoryLookupsFillOnOpenAndIgnoreRefresh) {
   m.nClientDataSet().Cancel();
 }
 
-TEST_P(DMCadastroTest, CompanyModuleOpensOnTheWorkingCompanyWithItsPages) {
+// Blobs fetched on demand: the record shown has its blob, the others wait for their turn; an edit of a
+// record writes only what changed and leaves its blob alone. Detail pages of classes the host does not
+// know exist and say so; the form goes on.
+TEST_P(DMCadastroTest, BlobsOnDemandAndDetailPagesOfUnknownClasses) {
+  ExecutarSQLDireto("CREATE TABLE TSTDOC (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60) NOT NULL, ARQUIVO " +
+                    Conexao().Dialeto().BinaryBlobType() + ")");
   for (int c : {1, 2, 3})
-    ExecutarSQLDireto("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA, LOGOTIPOEMPRESA) VALUES (:C, :N, :L)",
-                      {c, "Empresa " + std::to_string(c), Variant(Blob{std::string(1000 + c, 'x')})});
-  SetExternalVar("gCodigoEmpresa", "2");
-  auto& m = Abrir("TnTstDMEmpresa");
-  SetExternalVar("gCodigoEmpresa", "");
+    ExecutarSQLDireto("INSERT INTO TSTDOC (CODIGO, NOME, ARQUIVO) VALUES (:C, :N, :A)",
+                      {c, "Documento " + std::to_string(c), Variant(Blob{std::string(1000 + c, 'x')})});
+  auto& m = Abrir("TnTstDMDocumento");
   auto& ds = m.nClientDataSet();
-  EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), 2);
-  EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes().size(), 1002u);
-  EXPECT_FALSE(ds.AutoInsert);
-  // On Firebird only the record shown brought its logo; moving fetches the next one.
-  TnBookmark atual = ds.GetBookmark();
-  ds.First();
+  ASSERT_EQ(ds.RecordCount(), 3);
   TnBookmark primeiro = ds.GetBookmark();
-  ds.GotoBookmark(atual);
-  EXPECT_EQ(ds.BlobsPending(primeiro), EhFirebird());
+  ds.Last();
+  TnBookmark ultimo = ds.GetBookmark();
+  EXPECT_TRUE(ds.BlobsPending(primeiro) || ds.BlobsPending(ultimo)) << "not read with the rows";
+  EXPECT_EQ(ds.FieldByName("ARQUIVO").AsBytes().size(), 1003u);
+  EXPECT_FALSE(ds.BlobsPending(ultimo));
   ds.First();
-  EXPECT_EQ(ds.FieldByName("LOGOTIPOEMPRESA").AsBytes().size(), 1001u);
+  EXPECT_EQ(ds.FieldByName("ARQUIVO").AsBytes().size(), 1001u);
+  ds.Next();
+  TnBookmark segundo = ds.GetBookmark();
+  ds.First();
+  EXPECT_TRUE(ds.BlobsPending(segundo));
   EXPECT_EQ(ds.ChangeCount(), 0);
-  // A code not in the list leaves it where it was.
-  SetExternalVar("gCodigoEmpresa", "99");
-  m.ConfigurarTabela();
-  SetExternalVar("gCodigoEmpresa", "");
-  EXPECT_EQ(ds.FieldByName("CODIGOEMPRESA").AsInteger(), 1);
-  // Edits of a record that fetched its logo on demand write only what changed.
   ds.Edit();
-  ds.FieldByName("NOMEEMPRESA").SetAsString("Empresa Um");
+  ds.FieldByName("NOME").SetAsString("Documento Um");
   ds.Post();
-  ASSERT_EQ(m.ApplyUpdates(0), 0);
-  EXPECT_EQ(PegarValorCampo("EMPRESA", "NOMEEMPRESA", "CODIGOEMPRESA = 1").AsString(), "Empresa Um");
+  ds.GotoBookmark(segundo);
+  ds.Delete();  // its blob was never read
+  ASSERT_EQ(m.ApplyUpdates(0), 0) << m.ReconcileErros();
+  EXPECT_EQ(PegarValorCampo("TSTDOC", "NOME", "CODIGO = 1").AsString(), "Documento Um");
+  EXPECT_EQ(PegarValorCampo("TSTDOC", "ARQUIVO", "CODIGO = 1").BlobBytes().size(), 1001u);
+  EXPECT_FALSE(PegarTemRegistro("TSTDOC", "CODIGO", "CODIGO = 2"));
 
-  // The detail modules are unknown here: each page exists and says so; the form goes on.
   ASSERT_NE(FForm->PageControl(), nullptr);
   const auto& pages = FForm->PageControl()->Pages();
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0]->Caption, "Estabelecimentos (&1)");
-  EXPECT_EQ(pages[1]->Caption, "Sócios (&2)");
-  EXPECT_EQ(pages[2]->Caption, "Configurações Gerais (&3)");
-  ASSERT_EQ(FForm->Detalhes().size(), 4u);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0]->Caption, "Anexos (&1)");
+  EXPECT_EQ(pages[1]->Caption, "Histórico (&2)");
+  ASSERT_EQ(FForm->Detalhes().size(), 3u);
   EXPECT_EQ(FForm->Detalhes()[2]->Tab, pages[1]);
   EXPECT_TRUE(FForm->Detalhes()[2]->Processo);
   for (const auto& d : FForm->Detalhes()) {
@@ -454,9 +523,11 @@ TEST_P(DMCadastroTest, CompanyModuleOpensOnTheWorkingCompanyWithItsPages) {
     EXPECT_EQ(d->Mensagem, "Módulo " + d->Classe + " não disponível.");
   }
   ASSERT_EQ(pages[0]->Controls().size(), 1u);
-  EXPECT_EQ(pages[0]->Controls()[0]->Caption, "Módulo TnVevDMEstab não disponível.");
-  EXPECT_NE(FForm->ComoTexto().find("Detalhe TnVevDMSocio por CODIGOEMPRESA: Sócios (Módulo TnVevDMSocio não disponível.)"),
-            std::string::npos);
+  EXPECT_EQ(pages[0]->Controls()[0]->Caption, "Módulo TnTstDMNaoInstalado não disponível.");
+  EXPECT_NE(FForm->ComoTexto().find("Detalhe TnTstDMOutroNaoInstalado por CODIGO: Versões (Módulo "
+                                    "TnTstDMOutroNaoInstalado não disponível.)"),
+            std::string::npos)
+      << FForm->ComoTexto();
 }
 
 SUITE_DB_ENGINES(DMCadastroTest);
@@ -472,7 +543,7 @@ TEST(RecursoForm, DeclaredFormsAreSound) {
     EXPECT_EQ(ValidarRecursoForm(*cls->RecursoForm()), std::vector<std::string>{});
   }
   EXPECT_GE(vistos, 2);
-  // The company's twin is a host-suite module, not loaded here; the test registry's resolves.
+  // The test registry's twin resolves.
   auto m = CriarDMNovo<TnDMClientDataSet>("TnTstDMCadastro");
   EXPECT_EQ(LookupsNaoResolvidos(m->Recurso()), std::vector<std::string>{});
   auto& f = m->nClientDataSet().FieldByName("CODIGO");
@@ -488,10 +559,8 @@ TEST(RecursoForm, FaultsOfADeclarationAreReported) {
       {{.CommandText = "Select t_t.A from T t_t", .Campos = {{"TnIntegerField", "A"}, {"TnIntegerField", "a"}}},
        "Campo a declarado mais de uma vez."},
       {{.Campos = {{"TnInteiroField", "A"}}}, "Classe de campo \"TnInteiroField\" desconhecida em A."},
-      {{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {{"Obrigatorio", "True"}}}}},
-       "A: Propriedade de definição desconhecida: Obrigatorio"},
-      {{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {{"Required", "True"}, {"required", "False"}}}}},
-       "Propriedade required repetida no campo A."},
+      {{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {.DicListaProperty = "Visible; MinValor"}}}},
+       "A: DicListaProperty nomeia a propriedade desconhecida MinValor."},
       {{.Campos = {{"TnIntegerField", "A"}}, .Ordem = "A;B"}, "Ordem por B, que não é campo do formulário."},
       {{.CommandText = "Select x.A from T x", .Campos = {{"TnIntegerField", "A"}}},
        "O comando SQL deve usar o apelido t_t para T."},
@@ -502,9 +571,10 @@ TEST(RecursoForm, FaultsOfADeclarationAreReported) {
     auto erros = ValidarRecursoForm(c.Recurso);
     EXPECT_NE(std::find(erros.begin(), erros.end(), c.Erro), erros.end()) << c.Erro;
   }
-  TnRecursoForm lookup{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {{"LinkLookupDataSetNome", "nTstDCMemoria"}}}},
+  TnRecursoForm lookup{.Campos = {{"TnIntegerField", "A", 0, 0, pfDefault, {.LinkLookupDataSetNome = "nTstDCMemoria"}},
+                                  {"TnIntegerField", "B", 0, 0, pfDefault, {.LinkLookupCadastro = "nTstDMNaoExiste"}}},
                        .CadCons = "TnNaoExisteDC"};
-  EXPECT_EQ(LookupsNaoResolvidos(lookup), std::vector<std::string>{"TnNaoExisteDC"});
+  EXPECT_EQ(LookupsNaoResolvidos(lookup), (std::vector<std::string>{"TnNaoExisteDC", "nTstDMNaoExiste"}));
 }
 
 }  // namespace

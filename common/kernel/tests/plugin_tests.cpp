@@ -18,6 +18,9 @@ const char* const kClassesDasBibliotecas[] = {
     "TnVevDPIntegraLedgraAtualizarHistorico",
 };
 
+// The suite's libraries as the host loads them.
+const std::vector<std::string> kBibliotecas = {"libSuiteStandins.so", "libCadrix.so", "libHalmere.so", "libZelbrin.so"};
+
 }  // namespace
 
 TEST(Plugins, LoadListUnloadAndReload) {
@@ -26,7 +29,7 @@ TEST(Plugins, LoadListUnloadAndReload) {
   for (int vez = 0; vez < 2; ++vez) {
     {
       TnPacotes pacotes;
-      AbrirPacotes(pacotes, SUITE_BIN_DIR);
+      AbrirPacotes(pacotes, kBibliotecas, SUITE_BIN_DIR);
       ASSERT_EQ(pacotes.Itens().size(), 4u);
       EXPECT_EQ(pacotes.Itens()[1].Nome, "libCadrix.so");
       for (const char* c : kClassesDasBibliotecas) EXPECT_TRUE(ClasseRegistrada(c)) << c;
@@ -54,7 +57,7 @@ TEST(Plugins, LoadListUnloadAndReload) {
 TEST(Plugins, AFailedLoadNamesTheLibrary) {
   TnPacotes pacotes;
   try {
-    AbrirPacotes(pacotes, "/nao/existe");
+    AbrirPacotes(pacotes, kBibliotecas, "/nao/existe");
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Não foi possível carregar a biblioteca libSuiteStandins.so: ", 0), 0u)

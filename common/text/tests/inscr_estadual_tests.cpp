@@ -55,7 +55,7 @@ TEST(InscrEstadual, SecondCheckDigitAndStateSpecificRules) {
     const char* Uf;
     const char* Inscricao;
   } refused[] = {
-      {"SP", "110.042.491.114"},   // first check digit of SP wrong, second right
+      {"SP", "110.042.491.118"},   // first check digit of SP wrong, the second right for it
       {"AC", "01.004.823/001-22"},  // first of two wrong
       {"MG", "062.307.904/0091"},
       {"PR", "123.45678-60"},

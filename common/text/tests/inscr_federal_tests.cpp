@@ -16,7 +16,7 @@ TEST(InscrFederal, CheckDigitsOfEachKind) {
       {ntiCPF, "529.982.247-25", true},
       {ntiCPF, "000.000.001-91", true},
       {ntiCPF, "111.444.777-36", false},  // second digit wrong
-      {ntiCPF, "111.444.777-45", false},  // first digit wrong
+      {ntiCPF, "111.444.777-43", false},  // first digit wrong, the second right for it
       {ntiCPF, "11111111111", false},     // one repeated digit passes the sums but is no CPF
       {ntiCPF, "00000000000", false},
       {ntiCPF, "1114447773", false},  // 10 digits
@@ -27,9 +27,10 @@ TEST(InscrFederal, CheckDigitsOfEachKind) {
       {ntiCNPJ, "11444777000161", true},
       {ntiCNPJ, "12.ABC.345/01DE-35", true},  // alphanumeric CNPJ
       {ntiCNPJ, "12.abc.345/01de-35", true},
-      {ntiCNPJ, "12.ABC.345/01DE-53", false},
-      {ntiCNPJ, "11.222.333/0001-82", false},
-      {ntiCNPJ, "11.222.333/0001-91", false},
+      {ntiCNPJ, "12.ABC.345/01DE-51", false},  // first digit wrong, the second right for it
+      {ntiCNPJ, "12.ABC.345/01DE-36", false},  // second digit wrong
+      {ntiCNPJ, "11.222.333/0001-82", false},  // second digit wrong
+      {ntiCNPJ, "11.222.333/0001-90", false},  // first digit wrong, the second right for it
       {ntiCNPJ, "00000000000000", false},
       {ntiCNPJ, "11144477735", false},  // a CPF is no CNPJ
       {ntiCEI, "11.222.33333/47", true},
@@ -64,8 +65,37 @@ TEST(InscrFederal, FormatsWithTheKindsMask) {
       {ntiCPF, "EXTERIOR 12", "EXTERIOR 12"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatarInscrFederal(c.Kind, c.In), c.Out) << c.In;
-  EXPECT_THROW(FormatarInscrFederal(ntiCPF, "11144477736", true), Exception);
   EXPECT_EQ(FormatarInscrFederal(ntiCPF, "11144477735", true), "111.444.777-35");
+  EXPECT_EQ(FormatarInscrFederal(ntiCNPJ, "12abc34501de35", true), "12.ABC.345/01DE-35");
+}
+
+// Letters are never completed with zeros into a CNPJ; with the check asked for, whatever is no
+// registration of the kind raises its message instead of coming back as it was.
+TEST(InscrFederal, FormattingNeverMakesARegistrationOutOfSomethingElse) {
+  struct Case {
+    TnTipoInscrFederal Kind;
+    const char* In;
+    const char* Message;  // with AValidar
+  } cases[] = {
+      {ntiCNPJ, "ABC", "CNPJ inválido!"},
+      {ntiCNPJ, "1ABC34501DE35", "CNPJ inválido!"},   // 13 characters with letters
+      {ntiCNPJ, "12ABC34501DE3X", "CNPJ inválido!"},  // a letter among the check digits
+      {ntiCNPJ, "112223330001810", "CNPJ inválido!"},  // 15 digits
+      {ntiCPF, "123456789012345", "CPF inválido!"},
+      {ntiCPF, "EXTERIOR 12", "CPF inválido!"},
+      {ntiCEI, "1122233333470", "CEI/CNO inválido!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatarInscrFederal(c.Kind, c.In), c.In) << "as it was: " << c.In;
+    try {
+      FormatarInscrFederal(c.Kind, c.In, true);
+      ADD_FAILURE() << c.In;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), c.Message) << c.In;
+    }
+  }
+  EXPECT_EQ(FormatarInscrFederal(ntiCNPJ, "", true), "");
+  EXPECT_THROW(FormatarInscrFederal(ntiCPF, "11144477736", true), Exception);
 }
 
 TEST(InscrFederal, KindOfPersonRegistrationAndMasks) {

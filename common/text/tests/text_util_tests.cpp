@@ -42,6 +42,18 @@ TEST(TextUtil, AccentsAndCaseFollowPortuguese) {
   EXPECT_LT(AnsiCompareText("abc", "ABD"), 0);
 }
 
+// Names (tables, fields, classes) fold only ASCII letters: the bytes of an accented letter are
+// never touched, whatever the machine's locale.
+TEST(TextUtil, NamesFoldOnlyAsciiLetters) {
+  EXPECT_EQ(UpperAscii("t_t.codigoEmpresa$1"), "T_T.CODIGOEMPRESA$1");
+  EXPECT_EQ(UpperAscii("ação"), "AçãO");
+  EXPECT_EQ(LowerAscii("PESSOA_AÇÃO"), "pessoa_aÇÃo");
+  EXPECT_TRUE(SameText("nVevDMEmpresa", "NVEVDMEMPRESA"));
+  EXPECT_FALSE(SameText("ação", "AÇÃO"));
+  EXPECT_FALSE(SameText("EMPRESA", "EMPRESAS"));
+  EXPECT_EQ(Trim("\t NOME \r\n"), "NOME");
+}
+
 TEST(TextUtil, CapitalizeCaption) {
   struct Case {
     const char* In;
