@@ -216,6 +216,8 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   }
   FModulos = fw::TnPerModulos::Parse(AOptions.Modules);
   if (FModulos.Empty()) throw fw::Exception("Informe ao menos um módulo em --modules.");
+  // The host runs as the first module of the set.
+  fw::SetModuloAtual(FModulos.Ids().front());
   FRespondedor.SetRespostas(AOptions.Answers);
   FRespondedor.Perguntas.clear();
   FJson = AOptions.Json;
