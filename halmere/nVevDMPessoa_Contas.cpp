@@ -121,9 +121,11 @@ bool TnVevDMPessoa::ReservarContas(const TnChangeRecord& ADelta, bool AMesmaCont
   const int tipo = PegarValorDelta(ADelta, "TIPOINSCR").AsInteger();
   const std::string inscr = PegarValorDelta(ADelta, "INSCRFEDERAL").AsString();
 
+  // In group order on every engine: an overflow stops the walk, so which groups come first matters.
   auto maximos = ExecutarSQL(
       " select G.CODIGOGRUPESSOA, MAX(C.CONTACTBCLI) MAXCLI, MAX(C.CONTACTBFOR) MAXFOR from GRUPESSOA G left join "
-      "GRUPESSOACONTACTB C on C.CODIGOGRUPESSOA = G.CODIGOGRUPESSOA group by G.CODIGOGRUPESSOA ");
+      "GRUPESSOACONTACTB C on C.CODIGOGRUPESSOA = G.CODIGOGRUPESSOA group by G.CODIGOGRUPESSOA order by "
+      "G.CODIGOGRUPESSOA ");
   Finally liberarMaximos([&] { DestruirSQL(maximos); });
   if (maximos->IsEmpty()) return false;
   auto intervalos = ExecutarSQLCDS(

@@ -7,7 +7,11 @@
 namespace fw {
 namespace {
 
-std::string Codigo(double ACodigo) { return JsonValue::Object().Set("CODIGOPESSOA", static_cast<long long>(ACodigo)).ToJson(); }
+std::string Codigo(double ACodigo) {
+  JsonValue d = JsonValue::Object();
+  d.Set("CODIGOPESSOA", static_cast<long long>(ACodigo));
+  return d.ToJson();
+}
 
 }  // namespace
 
