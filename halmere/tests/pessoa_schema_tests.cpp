@@ -5,6 +5,7 @@
 #include "common/db/Schema.h"
 #include "common/db/SqlServices.h"
 #include "common/db/tests/DbTestFixture.h"
+#include "common/dmcadastro/Kxsfuncoes.h"
 #include "common/text/InscrEstadual.h"
 #include "common/text/InscrFederal.h"
 #include "common/text/Mascara.h"
@@ -73,6 +74,27 @@ TEST_P(PessoaSchemaTest, PersonTablesRefuseOrphans) {
   EXPECT_THROW(ExecutarSQLDireto("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, SIGLAESTADO) "
                                  "VALUES (99, 'X', 5, '1', 'SP')"),
                EDatabaseError);
+}
+
+// A person typed into a person-code field by its code or by its registration, with or without punctuation.
+TEST_P(PessoaSchemaTest, APersonCodeFieldTakesACodeOrARegistration) {
+  CarregarDemo(Conexao());
+  TnClientDataSet ds;
+  ds.AddField<TnIntegerField>("CODIGOPESSOA");
+  ds.CreateDataSet();
+  ds.Append();
+  TnField& f = ds.FieldByName("CODIGOPESSOA");
+  struct Caso {
+    const char* Texto;
+    int Codigo;
+  };
+  for (const Caso& c : {Caso{"7", 7}, Caso{"45.387.126/0001-07", 3}, Caso{"52998224725", 4}, Caso{"51203456789 1", 6}}) {
+    CODIGOPESSOASetText(f, c.Texto);
+    EXPECT_EQ(f.AsInteger(), c.Codigo) << c.Texto;
+  }
+  EXPECT_THROW(CODIGOPESSOASetText(f, "111.111.111-11' or 1=1"), Exception);
+  CODIGOPESSOASetText(f, " ");
+  EXPECT_TRUE(f.IsNull());
 }
 
 SUITE_DB_ENGINES(PessoaSchemaTest);

@@ -254,6 +254,30 @@ TEST_P(PessoaTest, RecordCheckRefusesEachMismatchOnItsField) {
   }
 }
 
+// What passes: a CNPJ abroad (its state registration emptied), a producer whose registration the
+// user keeps, registrations that do not apply to the kind emptied.
+TEST_P(PessoaTest, RecordCheckPassesAndEmptiesWhatDoesNotApply) {
+  Respostas().Responda("Sim");
+  auto p = Abrir();
+  Incluir(p, {{"NOMEPESSOA", "Exportadora do Porto"}, {"TIPOINSCR", "2"}, {"INSCRFEDERAL", "77410358000117"},
+              {"SIGLAESTADO", "EX"}});
+  EXPECT_TRUE(p.Campo("INSCRESTAD").IsNull());
+  p.Dados().Append();
+  Digitar(p.Dados(), {{"NOMEPESSOA", "José Lavrador"}, {"TIPOINSCR", "1"}, {"INSCRFEDERAL", "73120598488"},
+                      {"SIGLAESTADO", "PR"}, {"PRODUTRURAL", "1"}});
+  EXPECT_THROW(Digitar(p.Campo("INSCRPROD"), "2000000136"), Exception);
+  p.Dados().Post();
+  EXPECT_EQ(TextosPerguntas(), (std::vector<std::string>{"Inscrição do produtor inválida de acordo com o Sintegra!Continuar mesmo assim?"}));
+  EXPECT_EQ(Perguntas()[0].Tipo, ntdAviso);
+  EXPECT_EQ(p.Campo("INSCRPROD").AsString(), "20000001-36");
+  // A producer no more: its producer registration goes.
+  p.Dados().Edit();
+  Digitar(p.Campo("PRODUTRURAL"), "0");
+  p.Dados().Post();
+  EXPECT_TRUE(p.Campo("INSCRPROD").IsNull());
+  p.Dados().CancelUpdates();
+}
+
 TEST_P(PessoaTest, ExitHandlersFormatAndCheckTheRegistrations) {
   auto p = Abrir();
   p.Dados().Append();
