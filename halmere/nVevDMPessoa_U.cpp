@@ -475,11 +475,22 @@ TnVevDMPessoa::TnEstado TnVevDMPessoa::Estado() {
   TnEstado e;
   e.Sigla = AnsiUpperCase(Trim(Texto(nClientDataSet().FieldByName("SIGLAESTADO"))));
   if (e.Sigla.empty()) return e;
-  Variant brasil = EdFindValueDataSetLookup("SIGLAESTADO", "ESTADOBRASIL");
+  Variant brasil, mascara;
+  if (ClasseRegistrada(nClientDataSet().FieldByName("SIGLAESTADO").Definicao().LinkLookupDataSetNome())) {
+    brasil = EdFindValueDataSetLookup("SIGLAESTADO", "ESTADOBRASIL");
+    mascara = EdFindValueDataSetLookup("SIGLAESTADO", "MASCINSCRESTAD");
+  } else if (TemConexaoPrincipal()) {
+    // An installation without the state lookup reads the state's row itself.
+    TValorCampo v = PegarValorCampo("ESTADO", "ESTADOBRASIL,MASCINSCRESTAD", ValorParaSQL("SIGLAESTADO", Variant(e.Sigla), "=", true));
+    if (v.Count() == 2) {
+      brasil = v[0];
+      mascara = v[1];
+    }
+  }
   if (brasil.IsNull()) return e;
   e.Cadastrado = true;
   e.Brasil = brasil.AsInteger();
-  e.Mascara = EdFindValueDataSetLookup("SIGLAESTADO", "MASCINSCRESTAD");
+  e.Mascara = mascara;
   return e;
 }
 

@@ -2,6 +2,7 @@
 // values and the record checks.
 #include <gtest/gtest.h>
 
+#include "common/dmcadastro/AbrirCadastro.h"
 #include "common/kernel/Forms.h"
 #include "common/kernel/Kxconsts.h"
 #include "common/text/InscrEstadual.h"
@@ -497,6 +498,22 @@ TEST_P(PessoaTest, AFailedApplyChangesNoContact) {
   EXPECT_EQ(Gravar(p), 1);
   EXPECT_EQ(Valor("CONTATO", "EMAIL", "CODIGOCONTATO = 1").AsString(), "ana.ribeiro@alfa.com.br");
   EXPECT_EQ(Valor("PESSOA", "NOMEPESSOA", "CODIGOPESSOA = 1").AsString(), "Distribuidora Alfa Ltda");
+}
+
+// Other modules open the registry as "Individual" for the person of the selection value, and its
+// refresh follows that value.
+TEST_P(PessoaTest, TheIndividualInstanceShowsThePersonOfTheSelection) {
+  TnParamSelecao& codigo = SelecaoAtual().GetParams().Add("CODIGOPESSOA", Variant(3));
+  TnDMClientDataSet* m = PrepararDM("TnVevDMPessoa", "Individual", "CODIGOPESSOA");
+  ASSERT_NE(m, nullptr);
+  m->nClientDataSetOpen();
+  ASSERT_EQ(m->nClientDataSet().RecordCount(), 1);
+  EXPECT_EQ(m->nClientDataSet().FieldByName("NOMEPESSOA").AsString(), "Mercado Beta Ltda ME");
+  codigo.Valor = Variant(7);
+  m->nClientDataSet().Refresh();
+  ASSERT_EQ(m->nClientDataSet().RecordCount(), 1);
+  EXPECT_EQ(m->nClientDataSet().FieldByName("CODIGOPESSOA").AsInteger(), 7);
+  EXPECT_EQ(CriarDM("TnVevDMPessoa", nullptr, "Individual"), m);
 }
 
 TEST_P(PessoaTest, APostRefreshesTheBranchTransferByName) {
