@@ -620,6 +620,15 @@ std::string TnForm::ComoTexto() const {
                (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
     }
   }
+  // Details on the tabs of a page control of their own (a panel of the form).
+  for (const auto& d : FDetalhes) {
+    if (!d->Tab || d->Tab->PageControl() == FPageControl) continue;
+    r += "  Página " + std::to_string(d->Tab->PageIndex()) + (d->NomePainel.empty() ? "" : " de " + d->NomePainel) + ": " +
+         d->Tab->Caption + (d->Tab->Visible ? "" : " [oculta]") +
+         (d->Tab->PageControl() && d->Tab->PageControl()->ActivePage() == d->Tab ? " [ativa]" : "") + "\n";
+    r += std::string("    ") + (d->Processo ? "Processo " : "Detalhe ") + d->Classe +
+         (d->CampoChave.empty() ? "" : " por " + d->CampoChave) + (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
+  }
   for (const auto& d : FDetalhes)
     if (!d->Tab)
       r += "  Detalhe " + d->Classe + (d->CampoChave.empty() ? "" : " por " + d->CampoChave) +
