@@ -298,7 +298,7 @@ void TnVevDMPessoa::AntesConfigurar(TnForm* AForm) {
   }
   if (EhCloud()) {
     TnFieldDefinicao& d = ds.FieldByName("INSCRFEDERAL").Definicao();
-    d.Styles = "ntwActReginRFBBeta";
+    d.TipoControleWeb = "ntwActReginRFBBeta";
     std::string campos;
     for (const char* c : {"NOMEPESSOA", "CEPENDERPESSOA", "LOGRADPESSOA", "ENDERECOPESSOA", "NUMENDERPESSOA",
                           "COMPLENDERPESSOA", "BAIRROENDERPESSOA", "SIGLAESTADO", "CODIGOMUNIC", "CODIGOATIVFEDERAL",

@@ -143,7 +143,7 @@ TEST_P(PessoaTest, WebAndHttpHostsGetTheirButtonsAndRoutes) {
     std::vector<std::string> botoes;
     for (const TnToolButton* b : form->ToolButtons()) botoes.push_back(b->Name());
     EXPECT_EQ(botoes, (std::vector<std::string>{"nActInfoContasContabeis", "nActInscrEstadual", "nActDadosReceitaCloud"}));
-    EXPECT_EQ(p.Campo("INSCRFEDERAL").Definicao().Styles(), "ntwActReginRFBBeta");
+    EXPECT_EQ(p.Campo("INSCRFEDERAL").Definicao().TipoControleWeb(), "ntwActReginRFBBeta");
     EXPECT_EQ(p.Campo("INSCRFEDERAL").Definicao().LinkLookupResultField(),
               "NOMEPESSOA;CEPENDERPESSOA;LOGRADPESSOA;ENDERECOPESSOA;NUMENDERPESSOA;COMPLENDERPESSOA;BAIRROENDERPESSOA;"
               "SIGLAESTADO;CODIGOMUNIC;CODIGOATIVFEDERAL;DDDFONE;NUMEROFONE;EMAIL;");
