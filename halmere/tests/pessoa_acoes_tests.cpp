@@ -221,6 +221,33 @@ TEST_P(PessoaAcoesTest, TheWebPageOfTheCompanyDataIsForUsersWithTheRight) {
   EXPECT_EQ(pedidos, 2u);
 }
 
+// A service that does not answer, or is not configured, is told in the system's words.
+TEST_P(PessoaAcoesTest, AnUnreachableServiceIsToldAsSuch) {
+  auto p = Abrir();
+  int porta = 0;
+  {
+    TServicoDadosFalso fechado;
+    porta = std::stoi(fechado.Url().substr(fechado.Url().rfind(':') + 1));
+  }
+  std::string url = "http://127.0.0.1:" + std::to_string(porta);
+  setenv("SUITE_NORVALT_URL", url.c_str(), 1);
+  try {
+    p.Modulo->ChamarMetodoWeb("GetHTMLCloud", R"("11222333000181")");
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    std::string m = e.what();
+    EXPECT_EQ(m.rfind("Falha na comunicação com " + url + "/cnpj/11222333000181: ", 0), 0u) << m;
+    EXPECT_EQ(m.find("segredo-de-teste"), std::string::npos);
+  }
+  unsetenv("SUITE_NORVALT_URL");
+  try {
+    p.Modulo->ChamarMetodoWeb("GetHTMLCloud", R"("11222333000181")");
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "O serviço de dados cadastrais não está configurado (SUITE_NORVALT_URL).");
+  }
+}
+
 SUITE_DB_ENGINES(PessoaAcoesTest);
 
 }  // namespace
