@@ -717,6 +717,9 @@ void TnVevDMPessoa::ValidarDado() {
   // A state that the state registry does not have is no state at all.
   if (!estado.Cadastrado) throw EnField("SIGLAESTADO", "Estado \"" + estado.Sigla + "\" não cadastrado!");
   const int eb = estado.Brasil;
+  // A kind not given is asked for as such, not as a state of the wrong kind.
+  if (ds.FieldByName("TIPOINSCR").IsNull())
+    throw EnField("TIPOINSCR", "O campo \"" + ds.FieldByName("TIPOINSCR").DisplayLabel() + "\" deve ser informado");
   const int tipo = TipoInscr();
   const std::string sigla = estado.Sigla;
 

@@ -208,6 +208,8 @@ TEST_P(PessoaTest, RecordCheckRefusesEachMismatchOnItsField) {
        {}, "SIGLAESTADO", brasileiro},
       {"foreign in SP", {{"NOMEPESSOA", "Foreign Co"}, {"TIPOINSCR", "4"}, {"SIGLAESTADO", "SP"}}, {}, "SIGLAESTADO", exterior},
       {"unknown state", Cnpj({{"SIGLAESTADO", "ZZ"}}), {}, "SIGLAESTADO", "Estado \"ZZ\" não cadastrado!"},
+      {"no kind", {{"NOMEPESSOA", "Sem tipo"}, {"SIGLAESTADO", "SP"}}, {}, "TIPOINSCR",
+       "O campo \"Tipo Inscrição Federal\" deve ser informado"},
       {"bad CPF", {{"NOMEPESSOA", "Ana"}, {"TIPOINSCR", "1"}, {"SIGLAESTADO", "RS"}, {"INSCRFEDERAL", "529.982.247-24"}},
        {}, "INSCRFEDERAL", "CPF inválido!"},
       {"bad CNPJ", {{"NOMEPESSOA", "X"}, {"TIPOINSCR", "2"}, {"SIGLAESTADO", "SC"}, {"INSCRFEDERAL", "21.938.475/0001-02"}},
