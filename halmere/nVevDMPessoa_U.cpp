@@ -3,6 +3,7 @@
 #include "common/core/DateTime.h"
 #include "common/core/Exceptions.h"
 #include "common/core/Finally.h"
+#include "common/data/ValidChars.h"
 #include "common/db/SqlServices.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/dmcadastro/Kxsfuncoes.h"
@@ -385,7 +386,7 @@ void TnVevDMPessoa::ConfigurarTabela() {
   TnDMClientDataSet::ConfigurarTabela();
   TnField& munic = nClientDataSet().FieldByName("CODIGOMUNIC");
   // Any character: a municipality may be typed by name.
-  munic.Definicao().ValidChars = "";
+  AceitarTodosValidChars(munic);
   munic.OnSetText = [this](TnField& F, const std::string& T) {
     if (FImportacao) {
       F.SetAsString(T);

@@ -145,7 +145,7 @@ TEST_P(PessoaHostTest, QuestionsFollowTheAnswersAndTheAutomaticValuesAreStored) 
 // A producer answered "Sim" reaches the payroll third parties; running as tax books the person
 // controls are told; JSON shows what the stand-ins were told.
 TEST_P(PessoaHostTest, AProducerAnsweredSimAppearsInTheThirdParties) {
-  TSaidaHost s = Host(Com({"--modules", "4", "--answer", "Sim"},
+  TSaidaHost s = Host(Com({"--modules", "4", "--modulo", "4", "--answer", "Sim"},
                           Inserir({"NOMEPESSOA=Pedro Campos", "TIPOINSCR=1", "INSCRFEDERAL=28471936500", "SIGLAESTADO=PR",
                                    "PRODUTRURAL=1", "INSCRPROD=1234567850"})));
   ASSERT_EQ(s.Rc, 0) << s.Err;
