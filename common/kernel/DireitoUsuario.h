@@ -20,6 +20,8 @@ class TnDireitoUsuarioAtual {
   void SetVerificadorDireito(std::function<bool(std::string_view AAcao)> AVerificador) {
     FVerificador = std::move(AVerificador);
   }
+  // The logged user is one of the maker's internal users (its name ends in "#W").
+  bool EhUsuarioInterno() const;
   // Back to a user without any flag.
   void Limpar() { *this = TnDireitoUsuarioAtual(); }
 
