@@ -326,10 +326,16 @@ bool TnSessaoPassos::Pressionar(TnAlvo& AAlvo, const std::string& ANome) {
       return true;
     }
   }
+  // Of two actions with the same caption (one for the web, one for the desktop), the one shown.
+  fw::TnAction* escolhida = nullptr;
   for (const auto& a : form.Actions().Items()) {
     if (!Combina(ANome, a->Caption, a->Name)) continue;
-    ChecarDisponivel("A ação", SemAcelerador(a->Caption.empty() ? a->Name : a->Caption), a->Visible, a->Enabled);
-    a->Execute();
+    if (!escolhida || (a->Visible && a->Enabled && !(escolhida->Visible && escolhida->Enabled))) escolhida = a.get();
+  }
+  if (escolhida) {
+    ChecarDisponivel("A ação", SemAcelerador(escolhida->Caption.empty() ? escolhida->Name : escolhida->Caption),
+                     escolhida->Visible, escolhida->Enabled);
+    escolhida->Execute();
     return true;
   }
   if (auto* v = dynamic_cast<fw::TnFrmVisual*>(&form))
@@ -662,7 +668,11 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
           throw;
         } catch (const fw::EDatabaseError&) {
           throw;
-        } catch (...) {
+        } catch (const fw::EAbort&) {
+          throw;
+        } catch (const std::exception& e) {
+          // Its whole message, lines included.
+          throw fw::EnField("", e.what());
         }
       }
       // Else the last line of the reconcile log is the failed record's error.

@@ -125,6 +125,11 @@ json FormJson(const fw::TnForm& AForm) {
            {"caption", d->Caption},                  {"process", d->Processo}, {"available", d->Disponivel}};
     if (!d->Disponivel) x["message"] = d->Mensagem;
     x["panel"] = d->NomePainel;
+    if (d->Tab) {
+      x["pageVisible"] = d->Tab->Visible;
+      const fw::TnPageControl* pc = d->Tab->PageControl();
+      x["pageActive"] = pc && pc->ActivePage() == d->Tab;
+    }
     det.push_back(std::move(x));
   }
   f["details"] = std::move(det);

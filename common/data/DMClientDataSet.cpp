@@ -9,6 +9,7 @@
 #include "common/db/nDMConexao.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/SelecaoConexao.h"
 #include "common/text/TextUtil.h"
@@ -181,6 +182,7 @@ void TnDMClientDataSet::CriarCampos() {
 
 void TnDMClientDataSet::Configurar(TnForm* AForm) {
   ChecarCriado("Configurar");
+  SetPodeConfigurarVisual(dynamic_cast<TnFrmVisual*>(AForm) != nullptr && !EhWebOrHttp());
   AntesConfigurar(AForm);
   if (AForm) {
     SetForm(AForm);

@@ -94,7 +94,8 @@ class TnDMClientDataSet : public TnDataModule {
   void DataModuleCreate() override;
   // The host's open, in the framework's order: AntesConfigurar, the form's properties, its standard
   // dataset actions, the module's actions and routes, dataset open, ConfigurarTabela, ConfigurarCampo
-  // of each field, DepoisConfigurar.
+  // of each field, DepoisConfigurar. Visual set-up (PodeConfigurarVisual) is allowed on a desktop
+  // module form (TnFrmVisual), not on the web.
   void Configurar(TnForm* AForm);
   // The desktop pages of the class's details (CriarPaginasDetalhe), when its table says so.
   void DepoisConfigurar(TnForm* AForm) override;
@@ -108,7 +109,9 @@ class TnDMClientDataSet : public TnDataModule {
   virtual void ConfigurarAutoFormato(TnField& AField) {}
   // Inside post (skipped while importing); refuses with EnField.
   virtual void ValidarDado() {}
-  virtual void DepoisImportar(TnClientDataSet& ASender) {}
+  // After each imported record; ASender is the import's item (TnItemImportacao) or whatever the
+  // import hands over (may be null).
+  virtual void DepoisImportar(TnComponent* ASender) {}
   virtual void SincroCopiarDados() {}
   virtual void LimparChaveConfig() { FChaveConfig.clear(); }
   virtual std::string PegarJsonConfigExtra() { return ""; }

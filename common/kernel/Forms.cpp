@@ -620,6 +620,15 @@ std::string TnForm::ComoTexto() const {
                (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
     }
   }
+  // Details on the tabs of a page control of their own (a panel of the form).
+  for (const auto& d : FDetalhes) {
+    if (!d->Tab || d->Tab->PageControl() == FPageControl) continue;
+    r += "  Página " + std::to_string(d->Tab->PageIndex()) + (d->NomePainel.empty() ? "" : " de " + d->NomePainel) + ": " +
+         d->Tab->Caption + (d->Tab->Visible ? "" : " [oculta]") +
+         (d->Tab->PageControl() && d->Tab->PageControl()->ActivePage() == d->Tab ? " [ativa]" : "") + "\n";
+    r += std::string("    ") + (d->Processo ? "Processo " : "Detalhe ") + d->Classe +
+         (d->CampoChave.empty() ? "" : " por " + d->CampoChave) + (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
+  }
   for (const auto& d : FDetalhes)
     if (!d->Tab)
       r += "  Detalhe " + d->Classe + (d->CampoChave.empty() ? "" : " por " + d->CampoChave) +
@@ -651,6 +660,33 @@ std::unique_ptr<TnForm> CriarFormPorClasse(std::string_view AFormClass) {
   if (ktext::SameText(AFormClass, "TnFrmConGrid")) return std::make_unique<TnFrmConGrid>();
   if (ktext::SameText(AFormClass, "TnFrmPowerParam")) return std::make_unique<TnFrmPowerParam>();
   throw Exception("Classe de formulário \"" + std::string(AFormClass) + "\" desconhecida.");
+}
+
+namespace {
+TnGeometriaJanela& GeometriaPrincipal() {
+  static TnGeometriaJanela g;
+  return g;
+}
+}  // namespace
+
+TnGeometriaJanela JanelaPrincipal() { return GeometriaPrincipal(); }
+void SetJanelaPrincipal(const TnGeometriaJanela& AGeometria) { GeometriaPrincipal() = AGeometria; }
+
+void DefinirGeometria(TnForm& AForm, const TnGeometriaJanela& AGeometria) {
+  AForm.Propriedades["Left"] = std::to_string(AGeometria.Left);
+  AForm.Propriedades["Top"] = std::to_string(AGeometria.Top);
+  AForm.Propriedades["Width"] = std::to_string(AGeometria.Width);
+  AForm.Propriedades["Height"] = std::to_string(AGeometria.Height);
+}
+
+void CentralizarNaJanelaPrincipal(TnForm& AForm, int AWidth, int AHeight) {
+  const TnGeometriaJanela p = JanelaPrincipal();
+  TnGeometriaJanela g;
+  g.Width = AWidth < 0 ? 0 : AWidth;
+  g.Height = AHeight < 0 ? 0 : AHeight;
+  g.Left = p.Left + (p.Width - g.Width) / 2;
+  g.Top = p.Top + (p.Height - g.Height) / 2;
+  DefinirGeometria(AForm, g);
 }
 
 std::unique_ptr<TnForm> CriarFormPorTipo(TnTipoForm ATipo) {

@@ -420,6 +420,21 @@ class TnFrmPowerParam : public TnFrmVisual {
   TnTabSheet* CriarTab(std::string ACaption) { return CriarTabSheet(std::move(ACaption)); }
 };
 
+// The host's main window: forms are sized and placed relative to it. The host sets it; headless it
+// is a 1366 x 768 window at the origin.
+struct TnGeometriaJanela {
+  int Left = 0;
+  int Top = 0;
+  int Width = 1366;
+  int Height = 768;
+};
+TnGeometriaJanela JanelaPrincipal();
+void SetJanelaPrincipal(const TnGeometriaJanela& AGeometria);
+// Records a form's size and place (properties "Left", "Top", "Width", "Height").
+void DefinirGeometria(TnForm& AForm, const TnGeometriaJanela& AGeometria);
+// A form of AWidth x AHeight centred on the main window.
+void CentralizarNaJanelaPrincipal(TnForm& AForm, int AWidth, int AHeight);
+
 // A form of the class named ("TnFrmCadPage", ...); a form class of no known kind raises fw::Exception.
 std::unique_ptr<TnForm> CriarFormPorClasse(std::string_view AFormClass);
 // The form class of a registry form kind.
