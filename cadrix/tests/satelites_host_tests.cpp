@@ -63,6 +63,7 @@ struct TAcaoEsperada {
   const char* Atalho = "";
   int Imagem = -1;
   bool Menu = false;
+  const char* Verifica = "";
 };
 
 const TAcaoEsperada kAcoes[] = {
@@ -78,6 +79,21 @@ const TAcaoEsperada kAcoes[] = {
      false, "actTnVevDMEmpresa"},
     {"TnVevDCEMPRESAHISTORICOSOC", "01 Cadastros\\10 Empresas e Filiais\\00 Consultas",
      "Histórico Responsabilidade Legal", 0, false, false, ""},
+    {"TnVevDMTestemunha", "01 Cadastros", "Testemunhas", 50, true, true, "proprio", "Ctrl+Shift+T", 130, true},
+    {"TnVevDCTestemunha", "01 Cadastros\\00 Consultas", "Testemunhas", 60, false, false, ""},
+    {"TnVevDMNaturJuridica", "01 Cadastros\\80 Federais, Estaduais e Municipais", "Naturezas Jurídicas", 20, false,
+     true, "proprio", "", -1, true},
+    {"TnVevDMAtivFederal", "01 Cadastros\\80 Federais, Estaduais e Municipais", "Atividades Federais", 30, false, true,
+     "proprio", "", -1, true},
+    {"TnVevDMAtivEstadual", "01 Cadastros\\80 Federais, Estaduais e Municipais", "Atividades Estaduais", 50, false,
+     true, "proprio", "", -1, true},
+    {"TnVevDMAtivMunic", "01 Cadastros\\80 Federais, Estaduais e Municipais", "Atividades Municipais", 70, false, true,
+     "proprio", "", -1, true},
+    {"TnVevDMServicoMunicipal", "01 Cadastros\\80 Federais, Estaduais e Municipais", "Serviços Municipais", 80, false,
+     true, "proprio", "", -1, true},
+    {"TnVevDCPessoaContaCtb", "05 Utilitários\\101 Fornecedores e Clientes\\00 Consultas",
+     "Manutenção de Contas Contábeis por Empresa", 0, false, false, "", "", -1, false, "CodigoEmpresa"},
+    {"TnVevDCCNAEESTABPREPOND", "01 Cadastros", "CNAE Preponderante - Detalhe", 0, false, false, ""},
 };
 
 // Each action with the properties of its table row, only for module sets with company management.
@@ -98,7 +114,7 @@ TEST_P(SatelitesHostTest, MenuHasEveryActionWithItsProperties) {
     EXPECT_EQ(a["CriarMenu"], e.Menu);
     EXPECT_EQ(a["ShortCut"], e.Atalho);
     EXPECT_EQ(a["ImageIndex"], e.Imagem);
-    EXPECT_EQ(a["VerificaSelecao"], "");
+    EXPECT_EQ(a["VerificaSelecao"], e.Verifica);
     EXPECT_EQ(a["ClassAreaTrabalho"], "");
     EXPECT_EQ(a["ClassWizard"], "");
     std::string direito = e.Direito;
@@ -254,6 +270,61 @@ TEST_P(SatelitesHostTest, LegalResponsibilityHistoryOnlyDeletesThroughOpen) {
            "Alteração não permitida neste formulário.");
   Json({"open", "TnVevDMEMPRESAHISTORICOSOC", "--delete", "2;3;01/04/2023"});
   EXPECT_EQ(PegarQtdRegistro("EMPRESAHISTORICOSOC", "CODIGOSOCIO", "1 = 1"), 2);
+}
+
+// ---- fiscal reference registries ----
+
+// The code rules and the witness CPF refuse at their field with the framework's messages and write
+// nothing; good values are stored, the CPF with its mask.
+TEST_P(SatelitesHostTest, ReferenceRegistriesRefuseBadCodesThroughOpen) {
+  struct Caso {
+    std::vector<std::string> Args;
+    const char* Erro;  // nullptr: accepted
+    const char* Tabela;
+    const char* Condicao;
+  };
+  const Caso casos[] = {
+      {{"open", "TnVevDMAtivFederal", "--insert", "DATAINICIAL=01/01/2024", "CODIGOATIVFEDERAL=471130",
+        "DESCRATIVFEDERAL=Comércio varejista"},
+       "CODIGOATIVFEDERAL: Código da atividade federal inválido!", "ATIVFEDERAL", "CODIGOATIVFEDERAL LIKE '4711%'"},
+      {{"open", "TnVevDMAtivFederal", "--insert", "DATAINICIAL=01/01/2024", "CODIGOATIVFEDERAL=4711",
+        "DESCRATIVFEDERAL=Comércio varejista"},
+       "CODIGOATIVFEDERAL: Código da atividade federal inválido!", "ATIVFEDERAL", "CODIGOATIVFEDERAL LIKE '4711%'"},
+      {{"open", "TnVevDMAtivFederal", "--insert", "DATAINICIAL=01/01/2024", "CODIGOATIVFEDERAL=4711-3/02",
+        "DESCRATIVFEDERAL=Comércio varejista"},
+       nullptr, "ATIVFEDERAL", "CODIGOATIVFEDERAL = '4711-3/02'"},
+      {{"open", "TnVevDMNaturJuridica", "--insert", "CODIGONATURJURID=206", "DESCRNATURJURID=Três dígitos"},
+       "CODIGONATURJURID: Código da natureza jurídica inválido!", "NATURJURIDICA", "DESCRNATURJURID = 'Três dígitos'"},
+      {{"open", "TnVevDMNaturJuridica", "--insert", "CODIGONATURJURID=21437", "DESCRNATURJURID=Cinco dígitos"},
+       "CODIGONATURJURID: Código da natureza jurídica inválido!", "NATURJURIDICA", "DESCRNATURJURID = 'Cinco dígitos'"},
+      {{"open", "TnVevDMTestemunha", "--insert", "NOMETESTEMUNHA=Rui Barros", "CPFTESTEMUNHA=11144477736"},
+       "CPFTESTEMUNHA: CPF inválido!", "TESTEMUNHA", "NOMETESTEMUNHA = 'Rui Barros'"},
+      {{"open", "TnVevDMTestemunha", "--insert", "NOMETESTEMUNHA=Rui Barros", "CPFTESTEMUNHA=52998224725"},
+       nullptr, "TESTEMUNHA", "CPFTESTEMUNHA = '529.982.247-25'"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Args[1] + " " + c.Args.back());
+    if (c.Erro) {
+      Recusado(c.Args, c.Erro);
+      EXPECT_FALSE(PegarTemRegistro(c.Tabela, "1", c.Condicao));
+    } else {
+      Json(c.Args);
+      EXPECT_TRUE(PegarTemRegistro(c.Tabela, "1", c.Condicao));
+    }
+  }
+}
+
+// The service-tax system list as the form offers it: 31 stands after 9.
+TEST_P(SatelitesHostTest, ServiceTaxSystemListInItsOrder) {
+  json j = Json({"open", "TnVevDMServicoMunicipal"});
+  json tipo;
+  for (const auto& f : j["fields"])
+    if (f["name"] == "TIPO") tipo = f;
+  ASSERT_EQ(tipo["values"].size(), 35u);
+  EXPECT_EQ(tipo["values"][9], json({{"caption", "IPM FM - Tipo Documento"}, {"value", "9"}}));
+  EXPECT_EQ(tipo["values"][10], json({{"caption", "IPM FM - CST"}, {"value", "31"}}));
+  EXPECT_EQ(tipo["values"][11], json({{"caption", "ISSCHA"}, {"value", "10"}}));
+  EXPECT_EQ(j["form"]["properties"]["AbrirCadastroDiretoCloud"], "True");
 }
 
 SUITE_DB_ENGINES(SatelitesHostTest);

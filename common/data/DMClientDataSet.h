@@ -41,6 +41,8 @@ struct TnRecursoForm {
   std::string Ordem;                    // index field names
   std::string Atributos = "*";
   bool LogChanges = true;
+  // The web front-end opens the registry form at once, without the list first.
+  bool AbrirCadastroDiretoCloud = false;
 };
 
 // One detail of a registry module, declared once: its web route and its desktop page both come from
