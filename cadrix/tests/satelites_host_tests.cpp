@@ -94,6 +94,12 @@ const TAcaoEsperada kAcoes[] = {
     {"TnVevDCPessoaContaCtb", "05 Utilitários\\101 Fornecedores e Clientes\\00 Consultas",
      "Manutenção de Contas Contábeis por Empresa", 0, false, false, "", "", -1, false, "CodigoEmpresa"},
     {"TnVevDCCNAEESTABPREPOND", "01 Cadastros", "CNAE Preponderante - Detalhe", 0, false, false, ""},
+    {"TnVevDMSistemaISS", "01 Cadastros\\80 Federais, Estaduais e Municipais", "Configuração Sistemas ISS", 90, true,
+     false, "proprio", "", -1, true},
+    {"TnVevDCSistemaISS", "Cadastros", "Configuração Sistemas ISS", 0, false, false, ""},
+    {"TnVevDMVersaoISS", "Cadastros", "Versões de Sistemas ISS", 0, false, false, "actTnVevDMSistemaISS"},
+    {"TnVevDMCampoVersaoISS", "Cadastros", "Campos da Versão do ISS", 0, false, false, "actTnVevDMSistemaISS"},
+    {"TnVevDMCampoValoresISS", "01 Cadastros", "", 40, false, false, "actTnVevDMSistemaISS"},
 };
 
 // Each action with the properties of its table row, only for module sets with company management.
@@ -325,6 +331,90 @@ TEST_P(SatelitesHostTest, ServiceTaxSystemListInItsOrder) {
   EXPECT_EQ(tipo["values"][10], json({{"caption", "IPM FM - CST"}, {"value", "31"}}));
   EXPECT_EQ(tipo["values"][11], json({{"caption", "ISSCHA"}, {"value", "10"}}));
   EXPECT_EQ(j["form"]["properties"]["AbrirCadastroDiretoCloud"], "True");
+}
+
+// ---- service-tax layout catalogue ----
+
+// The version and field modules are opened with their lists and windows by the catalogue's form.
+TEST_P(SatelitesHostTest, CatalogueDetailsIgnoreOpenAndClose) {
+  json menu = Json({"menu"});
+  for (const auto& a : menu) {
+    if (a["Name"] == "actTnVevDMVersaoISS" || a["Name"] == "actTnVevDMCampoVersaoISS") {
+      EXPECT_EQ(a["IgnorarAbreFecha"], true) << a["Name"];
+    } else if (a["Name"] == "actTnVevDMCampoValoresISS" || a["Name"] == "actTnVevDMSistemaISS") {
+      EXPECT_EQ(a["IgnorarAbreFecha"], false) << a["Name"];
+    }
+  }
+}
+
+// The catalogue's form: the frame's panels with the three details, each with its form; outside
+// internal-use mode the buttons off and no duplication; the valid values shown for a "Combo".
+TEST_P(SatelitesHostTest, CatalogueFormShowsItsThreeLevels) {
+  for (bool interno : {false, true}) {
+    SCOPED_TRACE(interno ? "interno" : "externo");
+    std::vector<std::string> args = {"open", "TnVevDMSistemaISS", "--locate", "TnVevDMCampoVersaoISS", "1;2"};
+    if (interno) args.insert(args.begin(), "--internal");
+    json j = Json(args);
+    const json& f = j["form"];
+    std::vector<std::string> desligados = f["formButtonsOff"];
+    EXPECT_EQ(desligados.empty(), interno);
+    ASSERT_EQ(f["details"].size(), 3u);
+    EXPECT_EQ(Nomes(f["details"], "panel"), (std::vector<std::string>{"nPanelVersao", "nPanelCampos", "nPanelValores"}));
+    const json& campos = f["details"][1]["form"];
+    EXPECT_EQ(campos["toolButtons"].size(), interno ? 1u : 0u);
+    if (interno) {
+      EXPECT_EQ(campos["toolButtons"][0]["caption"], "Duplicar campos da Versão Anterior");
+      EXPECT_EQ(campos["toolButtons"][0]["shortCut"], "Ctrl+D");
+    }
+    EXPECT_EQ(campos["grid"]["rowSelect"], !interno);
+    EXPECT_EQ(f["details"][2]["visible"], true) << "field 2 is a Combo";
+    EXPECT_TRUE(f["details"][2]["form"]["formButtonsOff"].empty());
+    // The systems' grid and the frame, which holds the record's editors in its top panel.
+    ASSERT_EQ(f["controls"].size(), 2u);
+    EXPECT_EQ(f["controls"][1]["classe"], "TnFraPanelISS");
+    EXPECT_EQ(f["controls"][1]["controles"][0]["controles"][0]["nome"], "nScrollBox");
+  }
+  // An integer field hides them.
+  json j = Json({"open", "TnVevDMSistemaISS", "--locate", "TnVevDMCampoVersaoISS", "1;1"});
+  EXPECT_EQ(j["form"]["details"][2]["visible"], false);
+}
+
+// In internal-use mode versions are numbered per system and coded over the table, a field name may
+// not repeat in its version, and the previous version is duplicated once; outside it only the valid
+// values change.
+TEST_P(SatelitesHostTest, CatalogueThroughOpen) {
+  // A new version of system 2 is its second; its code follows the table's.
+  Json({"--internal", "open", "TnVevDMSistemaISS", "--locate", "TnVevDMSistemaISS", "2", "--locate",
+        "TnVevDMVersaoISS", "2;3", "--insert", "DESCRISAO=Leiaute 2024"});
+  EXPECT_EQ(PegarValorCampo("VERSAOISS", "CODIGOVERSAO", "DESCRISAO = 'Leiaute 2024'").AsInteger(), 4);
+  EXPECT_EQ(PegarValorCampo("VERSAOISS", "VERSAO", "DESCRISAO = 'Leiaute 2024'").AsInteger(), 2);
+  // Its fields come from version 3, once.
+  const std::vector<std::string> duplicar = {"--internal", "open", "TnVevDMSistemaISS", "--locate", "TnVevDMSistemaISS",
+                                             "2", "--locate", "TnVevDMVersaoISS", "2;4", "--action",
+                                             "Duplicar campos da Versão Anterior"};
+  Recusado({"--internal", "open", "TnVevDMSistemaISS", "--locate", "TnVevDMSistemaISS", "2", "--locate",
+            "TnVevDMVersaoISS", "2;3", "--action", "Duplicar campos da Versão Anterior"},
+           "Versão anterior não encontrada!");
+  ExecutarSQLDireto("INSERT INTO CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, "
+                    "LANCAENTRADARETIDA, LANCASAIDA) VALUES (2, 3, 1, 3, '1', '1', '0')");
+  json j = Json(duplicar);
+  EXPECT_EQ(PegarQtdRegistro("CAMPOVERSAOISS", "1", "CODIGOVERSAO = 4 AND CODIGOCAMPO = 2 AND TAMANHO = 3"), 1);
+  Recusado(duplicar, "Já existem campos cadastrados para esta versão, exlua os mesmos primeiro!");
+  // A name repeated in the version, in other letters, is refused.
+  Recusado({"--internal", "open", "TnVevDMSistemaISS", "--locate", "TnVevDMCampoVersaoISS", "1;1", "--insert",
+            "NOME=NUMERONOTA", "DESCRISAO=Outro", "AJUDA=Outro", "TIPOCAMPO=0", "TAMANHO=5"},
+           "Já existe um campo com o mesmo Nome Interno cadastrado para esta versão. Verifique");
+  EXPECT_EQ(PegarQtdRegistro("CAMPOISS", "1", "1 = 1"), 3);
+  // Outside internal-use mode: versions and fields are read-only; the values are not.
+  Recusado({"open", "TnVevDMSistemaISS", "--locate", "TnVevDMVersaoISS", "1;1", "--insert", "DESCRISAO=x"},
+           "Inclusão não permitida neste formulário.");
+  Recusado({"open", "TnVevDMSistemaISS", "--locate", "TnVevDMCampoVersaoISS", "1;2", "--edit", "1;2",
+            "DESCRISAO=Outra"},
+           "Alteração não permitida neste formulário.");
+  Recusado({"open", "TnVevDMSistemaISS", "--delete", "1"}, "Exclusão não permitida neste formulário.");
+  Json({"open", "TnVevDMSistemaISS", "--locate", "TnVevDMCampoVersaoISS", "1;2", "--locate", "TnVevDMCampoValoresISS",
+        "2;1;1;NF", "--insert", "VALOR=NFE", "DESCRISAO=Nota eletrônica", "TIPOVALOR=T"});
+  EXPECT_EQ(PegarQtdRegistro("CAMPOVALORESISS", "1", "CODIGOCAMPO = 2 AND CODIGOVERSAO = 1"), 3);
 }
 
 SUITE_DB_ENGINES(SatelitesHostTest);

@@ -89,6 +89,15 @@ class TnScrollBox : public TnControl {
  public:
   const char* ControlClass() const override { return "TnScrollBox"; }
 };
+class TnSplitter : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnSplitter"; }
+};
+// A frame: a reusable group of controls placed on a form as one control.
+class TnFrame : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnFrame"; }
+};
 
 class TnToolButton : public TnControl {
  public:
