@@ -13,6 +13,7 @@ struct HostOptions {
   std::string PgConnInfo;                    // PostgreSQL instead, when given
   std::string User;
   std::string Modules = "0";  // product-module set passed to GerarPrincAction
+  int Modulo = 0;             // the product module the host runs as (PegarModuloAtual)
   std::string HostMode = "desktop";
   bool Internal = false;
   bool Test = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 
@@ -220,6 +221,9 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   FRespondedor.Perguntas.clear();
   FJson = AOptions.Json;
   if (!FCarregado) {
+    // The libraries' creation handlers read the product module and the installation's options.
+    fw::SetModuloAtual(AOptions.Modulo);
+    LerOpcoesAntesDeCarregar(AOptions);
     fw::AbrirPacotes(FPacotes, PacotesSuite());
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
@@ -251,6 +255,19 @@ void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
   AbrirConexaoHost(AOptions);
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
+}
+
+void HostContext::LerOpcoesAntesDeCarregar(const HostOptions& AOptions) {
+  if (fw::TemConexaoPrincipal()) return;
+  // Only a database that is there: no command but init creates one.
+  bool local = AOptions.PgConnInfo.empty() && AOptions.DbFile.find(':') == std::string::npos;
+  if (local && !std::filesystem::exists(AOptions.DbFile)) return;
+  try {
+    Conectar(AOptions);
+  } catch (const std::exception&) {
+    // Commands that need the database open it again and tell why they cannot.
+    if (fw::TemConexaoPrincipal()) fw::DefinirConexaoPrincipal(nullptr);
+  }
 }
 
 void HostContext::Encerrar() {

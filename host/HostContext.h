@@ -66,6 +66,8 @@ class HostContext {
   void Conectar(const HostOptions& AOptions);
   // Frees the modules and closes the libraries, newest first.
   void Encerrar();
+  // Before the libraries load: the options row of the database the options name, when it exists.
+  void LerOpcoesAntesDeCarregar(const HostOptions& AOptions);
 
   // The menu for the module set: every registered class's GerarPrincAction, in registration order.
   fw::TnActionList& Menu();
