@@ -2,6 +2,7 @@
 
 #include "cadrix/registry/CatalogoISS.h"
 #include "common/core/Exceptions.h"
+#include "common/data/ProviderSql.h"
 #include "common/db/SqlServices.h"
 #include "common/kernel/Environment.h"
 #include "common/text/TextUtil.h"
@@ -272,10 +273,15 @@ void TnVevDMCampoVersaoISS::DuplicarCamposVersaoAnterior() {
                       {versao, anterior});
     t.Commit();
   }
-  ds.Refresh();
+  // Only the new version's rows are read into the lists; the rest of them stays as it was.
+  const std::string nova = ValorParaSQL(versao, TFieldType::ftInteger);
+  CarregarCDS(ds, ComandoComWhere(nDataSetProvider().CommandText, "V.CODIGOVERSAO = " + nova));
   ConfigurarTabela();
   if (FFormDetalhe)
-    if (auto* valores = dynamic_cast<TnDMClientDataSet*>(FFormDetalhe->Modulo)) valores->nClientDataSet().Refresh();
+    if (auto* valores = dynamic_cast<TnDMClientDataSet*>(FFormDetalhe->Modulo))
+      CarregarCDS(valores->nClientDataSet(),
+                  ComandoComWhere(valores->nDataSetProvider().CommandText, "t_t.CODIGOVERSAO = " + nova));
+  ChecarConfigurarCampo(ds.FieldByName("TIPOCAMPO"));
 }
 
 static TnUnitRegistrar gRegistro{&TnVevDMCampoVersaoISS::ClassType()};
