@@ -22,6 +22,8 @@ struct HostOptions {
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
+  std::vector<std::string> Forms;    // CLASS:FIELD=VALUE typed into a form shown modally
+  std::string Exe;                   // the executable name the libraries see at load
 };
 
 // A command adds its subcommand to the app; the callback runs after parsing.
