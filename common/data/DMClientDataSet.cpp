@@ -20,6 +20,8 @@ FW_IMPLEMENT_CLASS(TnDMClientDataSet)
 
 TnDMClientDataSet::TnDMClientDataSet() : FClientDataSet("nClientDataSet") {
   FClientDataSet.SetProvider(&FProvider);
+  FClientDataSet.BeforeInsert = [this](TnClientDataSet& d) { nClientDataSetBeforeInsert(d); };
+  FClientDataSet.BeforeEdit = [this](TnClientDataSet& d) { nClientDataSetBeforeEdit(d); };
   FClientDataSet.OnNewRecord = [this](TnClientDataSet& d) {
     FCodigosDaInsercao.clear();
     nClientDataSetNewRecord(d);
@@ -324,6 +326,8 @@ int AddFieldLookup(TnClientDataSet& ADataSet) {
     lk->LookupKeyFields = lookupKeys;
     lk->LookupResultField = d.LinkLookupResultField();
     lk->SetDisplayLabel(src->DisplayLabel());
+    // A hidden code hides what it shows too.
+    lk->SetVisible(src->Visible());
     std::string classe = d.LinkLookupDataSetNome();
     lk->LookupResolver = [classe]() { return DataSetLookup(classe); };
     ADataSet.AddField(std::move(lk));

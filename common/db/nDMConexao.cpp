@@ -179,11 +179,18 @@ TnDMConexao& nDMConexao() {
 
 bool TemConexaoPrincipal() { return MainSlot() != nullptr; }
 
+namespace {
+std::atomic<uint64_t> gGeracaoConexao{0};
+}  // namespace
+
 std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao) {
   auto previous = std::move(MainSlot());
   MainSlot() = std::move(AConexao);
+  ++gGeracaoConexao;
   return previous;
 }
+
+uint64_t GeracaoConexaoPrincipal() { return gGeracaoConexao.load(); }
 
 std::unique_ptr<TnDMConexao> NovaConexao(TTipoCon ATipo, const std::string& ADatabase, const std::string& AUser,
                                          const std::string& APassword) {

@@ -80,6 +80,9 @@ TnDMConexao& nDMConexao();
 bool TemConexaoPrincipal();
 // Installs (or, with nullptr, closes) the working connection; answers the previous one.
 std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao);
+// Changes at every DefinirConexaoPrincipal: what was read from one working database is not taken
+// for another's.
+uint64_t GeracaoConexaoPrincipal();
 
 // Own connections: one of a given kind (Firebird: file or "host[/port]:path"; PostgreSQL: a
 // libpq connection string in ADatabase), and one to another database of the working kind with
