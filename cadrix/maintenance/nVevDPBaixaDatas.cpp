@@ -5,6 +5,7 @@
 #include "common/core/Exceptions.h"
 #include "common/data/ClientDataSet.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/GradeDados.h"
 #include "common/db/SqlServices.h"
 #include "common/text/TextUtil.h"
 
@@ -126,10 +127,21 @@ void TnVevDPBaixaDatas::DepoisConfigurar(TnForm* AForm) {
   SetTemAlteracao(false);
 }
 
+void TnVevDPBaixaDatas::ConfigurarDBGrid() {
+  TnDMPowerParamTab::ConfigurarDBGrid();
+  TnDBGrid* g = DBGrid();
+  if (!g) return;
+  // The names the lookups show right after their codes: the date is the last column.
+  ColunasLookupAposCodigo(*g);
+  HabilitarColunas(false);
+}
+
 void TnVevDPBaixaDatas::HabilitarColunas(bool AHabilitadas) {
   TnDBGrid* g = DBGrid();
   if (!g || g->Columns().empty()) return;
-  for (size_t i = 0; i + 1 < g->Columns().size(); ++i) g->Columns()[i].Enabled = AHabilitadas;
+  // Every column but the end date's, the one the user changes.
+  for (TnColumn& c : g->Columns())
+    if (!SameName(c.FieldName, Campos().CampoData)) c.Enabled = AHabilitadas;
 }
 
 void TnVevDPBaixaDatas::Executar() {
@@ -157,8 +169,10 @@ void TnVevDPBaixaDatas::Executar() {
       d.MergeChangeLog();
       d.First();
       P.HabilitarColunas(false);
-      if (TnDBGrid* g = P.DBGrid(); g && !g->Columns().empty())
-        g->SelecionarColuna(static_cast<int>(g->Columns().size()) - 1);
+      if (TnDBGrid* g = P.DBGrid()) {
+        int data = g->IndexOfColumn(P.Campos().CampoData);
+        if (data >= 0) g->SelecionarColuna(data);
+      }
     }
   } fim{*this, q};
   ds.EmptyDataSet();

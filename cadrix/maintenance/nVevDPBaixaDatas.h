@@ -20,6 +20,7 @@ class TnVevDPBaixaDatas : public fw::TnDMPowerParamTab {
   // Loads the list.
   void Executar() override;
   void actCancelarExecute() override;
+  void ConfigurarDBGrid() override;
 
  protected:
   struct TnCamposBaixa {

@@ -232,7 +232,8 @@ void TnVevDMHistoricoEmpresa::ValidarDado() {
   TnDMClientDataSet::ValidarDado();
   TnClientDataSet& cds = nClientDataSet();
   TnField& tipo = cds.FieldByName("TIPOEVENTO");
-  if (PodeConfigurarVisual() && !tipo.IsNull() && tipo.AsInteger() == kEncerramento)
+  // Typed through the module's form on any host; the closing process's instance has none.
+  if ((PodeConfigurarVisual() || Form()) && !tipo.IsNull() && tipo.AsInteger() == kEncerramento)
     throw EnField("TIPOEVENTO",
                   "O Histórico de \"Encerramento de Atividades - Baixa\" passa a ser feito automaticamente após "
                   "executar o Processo \"Baixar Matriz/Filiais\"");

@@ -113,11 +113,12 @@ TEST_P(BaixasTest, TheLoadListsTheEndDatesAndOnlyTheDateIsEditable) {
   EXPECT_EQ(f.Grade().ChangeCount(), 0);
   TnDBGrid* g = f.Modulo->DBGrid();
   ASSERT_NE(g, nullptr);
-  ASSERT_EQ(g->Columns().size(), 3u);
-  EXPECT_FALSE(g->Columns()[0].Enabled);
-  EXPECT_FALSE(g->Columns()[1].Enabled);
-  EXPECT_TRUE(g->Columns()[2].Enabled);
-  EXPECT_EQ(g->SelectedIndex(), 2);
+  // The codes with the names their lookups show, then the date: the one column enabled and selected.
+  std::vector<std::string> colunas;
+  for (const TnColumn& c : g->Columns()) colunas.push_back(c.FieldName + (c.Enabled ? "" : "-"));
+  EXPECT_EQ(colunas.back(), "DataEncerAtiv");
+  for (size_t i = 0; i + 1 < colunas.size(); ++i) EXPECT_EQ(colunas[i].back(), '-') << colunas[i];
+  EXPECT_EQ(g->SelectedIndex(), static_cast<int>(colunas.size()) - 1);
   EXPECT_FALSE(g->ReadOnly);
   EXPECT_FALSE(g->Ordenar);
   EXPECT_FALSE(g->Pesquisa);
@@ -134,9 +135,10 @@ TEST_P(BaixasTest, TheLoadListsTheEndDatesAndOnlyTheDateIsEditable) {
   EXPECT_TRUE(f.Modulo->TemAlteracao());
   EXPECT_TRUE(f.Modulo->ActionGravar()->Enabled);
   ASSERT_TRUE(f.Grade().Locate("CodigoEstab", Variant(2)));
-  EXPECT_EQ(g->EstiloCelula(2).CorFundo, "clGreen");
+  int data = g->IndexOfColumn("DataEncerAtiv");
+  EXPECT_EQ(g->EstiloCelula(data).CorFundo, "clGreen");
   ASSERT_TRUE(f.Grade().Locate("CodigoEstab", Variant(1)));
-  EXPECT_EQ(g->EstiloCelula(2).CorFundo, "clWindow");
+  EXPECT_EQ(g->EstiloCelula(data).CorFundo, "clWindow");
   // The company is required; a bad filter is told in the system's words.
   TFerramenta semEmpresa = Abrir("TnVevDPBaixarEstab", "", false);
   EXPECT_THROW(semEmpresa.Modulo->ExecutarProcesso(), EnParam);
@@ -163,7 +165,7 @@ TEST_P(BaixasTest, TheBranchSaveClosesReopensAndRedates) {
   EXPECT_EQ(Atualizados(), (std::vector<std::string>{"TnVevDMEstab", "TnVevDCEstab", "TnVevDMEmpresa", "TnVevDCEmpresa"}));
   // Saved rows are no longer changes.
   ASSERT_TRUE(f.Grade().Locate("CodigoEstab", Variant(2)));
-  EXPECT_EQ(f.Modulo->DBGrid()->EstiloCelula(2).CorFundo, "clWindow");
+  EXPECT_EQ(f.Modulo->DBGrid()->EstiloCelula(0).CorFundo, "clWindow");
 
   f.Digitar(2, 2, "30/06/2025");
   f.Gravar();

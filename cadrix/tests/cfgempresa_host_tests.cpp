@@ -93,10 +93,10 @@ TEST_P(CfgEmpresaHostTest, TheCompanyFormHasItsFourPagesAvailableAndTheMenuItsSe
 // save goes on, the mask follows the product groups, "Não" enables the automatic-accounts choice.
 TEST_P(CfgEmpresaHostTest, TheConfigurationsChecksThroughOpen) {
   TSaidaHost s = Host({"--var", "gCodigoEmpresa=1", "open", "TnVevDMCfgEmpresaVev", "--edit", "1",
-                       "CONTADORRESPPREENCHFEDERAL=2"});
+                       "CONTADORRESPPREENCHFEDERAL=4"});
   EXPECT_EQ(s.Rc, 1);
   EXPECT_NE(s.Err.find("CONTADORRESPPREENCHFEDERAL: Informe um contador pessoa física"), std::string::npos) << s.Err;
-  EXPECT_EQ(PegarValorCampo("CFGEMPRESAGEM", "CONTADORRESPPREENCHFEDERAL", "CODIGOEMPRESA = 1").AsInteger(), 1);
+  EXPECT_EQ(PegarValorCampo("CFGEMPRESAGEM", "CONTADORRESPPREENCHFEDERAL", "CODIGOEMPRESA = 1").AsInteger(), 2);
 
   json j = HostJson({"--var", "gCodigoEmpresa=2", "open", "TnVevDMCfgEmpresaVev", "--edit", "2", "DESCRLIVRO=conjunto",
                      "--save"});
@@ -132,7 +132,7 @@ TEST_P(CfgEmpresaHostTest, TheResponsiblePartnersHistoryAndItsGiveUpThroughOpen)
   EXPECT_EQ(s.Rc, 1);
   EXPECT_NE(s.Err.find("SOCIORESPCNPJ: Operação cancelada pelo Usuário."), std::string::npos) << s.Err;
   EXPECT_EQ(PegarValorCampo("CFGEMPRESAGEM", "SOCIORESPCNPJ", "CODIGOEMPRESA = 2").AsInteger(), 1);
-  EXPECT_EQ(Qtd("EMPRESAHISTORICOSOC", "CODIGOEMPRESA = 2 AND CODIGOSOCIO = 3"), 0);
+  EXPECT_EQ(Qtd("EMPRESAHISTORICOSOC", "CODIGOEMPRESA = 2 AND CODIGOSOCIO = 3 AND DATAHISTORICO = DATE '2025-03-15'"), 0);
 
   json j = HostJson({"--var", "gCodigoEmpresa=2", "open", "TnVevDMCfgEmpresaVev", "--edit", "2", "SOCIORESPCNPJ=3",
                      "--answer", "ok", "--answer", "15/03/2025", "--answer", "Sim", "--save"});

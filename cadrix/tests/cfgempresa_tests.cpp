@@ -109,7 +109,7 @@ TEST_P(CfgEmpresaTest, TheLookupTwinListsTheRowsWithoutAChangeLog) {
 // this check's to refuse.
 TEST_P(CfgEmpresaTest, TheDeclarationsAccountantMustBeANaturalPerson) {
   TCfgAberta a = Editar(1);
-  a.Campo("CONTADORRESPPREENCHFEDERAL").SetAsInteger(2);
+  a.Campo("CONTADORRESPPREENCHFEDERAL").SetAsInteger(4);
   try {
     a.Dados().Post();
     FAIL();
@@ -223,9 +223,6 @@ TEST_P(CfgEmpresaTest, TheDefaultGroupForcesAutomaticLedgerAccounts) {
   EXPECT_FALSE(auto_.Definicao().Enabled());
   a.Dados().Cancel();
 
-  ExecutarSQLDireto("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, CONTADORRESPCNPJ, CONTADORRESPPREENCHFEDERAL, "
-                    "SOCIORESPCNPJ, USAGRUPESSOAPADRAO, USAPESSOACONTACTBAUTO) VALUES (3, 1, 1, 1, '1', '0')");
-  ExecutarSQLDireto("DELETE FROM CFGEMPRESAGEM WHERE CODIGOEMPRESA = 3");
   a.Dados().Append();
   EXPECT_EQ(grupo.AsString(), "1");
   EXPECT_EQ(auto_.AsString(), "1");
@@ -233,7 +230,7 @@ TEST_P(CfgEmpresaTest, TheDefaultGroupForcesAutomaticLedgerAccounts) {
   EXPECT_EQ(a.Campo("LIMITEFOLHALIVRO").AsInteger(), 500);
   EXPECT_EQ(a.Campo("MASCCLASSIFFISCALPROD").AsString(), "9999.99.99");
   a.Campo("CODIGOEMPRESA").SetAsInteger(3);
-  for (const char* c : {"CONTADORRESPCNPJ", "CONTADORRESPPREENCHFEDERAL", "SOCIORESPCNPJ"}) a.Campo(c).SetAsInteger(1);
+  for (const char* c : {"CONTADORRESPCNPJ", "CONTADORRESPPREENCHFEDERAL", "SOCIORESPCNPJ"}) a.Campo(c).SetAsInteger(c[0] == 'S' ? 1 : 2);
   auto_.SetAsString("0");
   {
     TnRespondedorRoteirizado r{""};  // no start date for the partner's history
@@ -349,10 +346,10 @@ TEST_P(CfgEmpresaTest, ImportedRecordsTakeTheFirstAccountantAndPartner) {
   a.Modulo->SetImportacao(true);
   a.Dados().Append();
   a.Campo("CODIGOEMPRESA").SetAsInteger(3);
-  a.Campo("CONTADORRESPPREENCHFEDERAL").SetAsInteger(2);  // given: kept, and no check while importing
+  a.Campo("CONTADORRESPPREENCHFEDERAL").SetAsInteger(4);  // given: kept, and no check while importing
   a.Dados().Post();
   EXPECT_EQ(a.Campo("CONTADORRESPCNPJ").AsInteger(), 1);
-  EXPECT_EQ(a.Campo("CONTADORRESPPREENCHFEDERAL").AsInteger(), 2);
+  EXPECT_EQ(a.Campo("CONTADORRESPPREENCHFEDERAL").AsInteger(), 4);
   EXPECT_EQ(a.Campo("SOCIORESPCNPJ").AsInteger(), 5);
   ASSERT_EQ(a.Modulo->ApplyUpdates(0), 0);
   EXPECT_TRUE(r.Perguntas().empty());

@@ -5,8 +5,11 @@
 
 #include "common/core/Exceptions.h"
 #include "common/data/ProviderSql.h"
+#include "common/db/ChavesLcto.h"
+#include "common/db/nDMConexao.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/SelecaoConexao.h"
 #include "common/text/TextUtil.h"
@@ -17,6 +20,8 @@ FW_IMPLEMENT_CLASS(TnDMClientDataSet)
 
 TnDMClientDataSet::TnDMClientDataSet() : FClientDataSet("nClientDataSet") {
   FClientDataSet.SetProvider(&FProvider);
+  FClientDataSet.BeforeInsert = [this](TnClientDataSet& d) { nClientDataSetBeforeInsert(d); };
+  FClientDataSet.BeforeEdit = [this](TnClientDataSet& d) { nClientDataSetBeforeEdit(d); };
   FClientDataSet.OnNewRecord = [this](TnClientDataSet& d) {
     FCodigosDaInsercao.clear();
     nClientDataSetNewRecord(d);
@@ -179,8 +184,7 @@ void TnDMClientDataSet::CriarCampos() {
 
 void TnDMClientDataSet::Configurar(TnForm* AForm) {
   ChecarCriado("Configurar");
-  // Configured for a form: what the user types goes through it.
-  if (AForm) SetPodeConfigurarVisual(true);
+  SetPodeConfigurarVisual(dynamic_cast<TnFrmVisual*>(AForm) != nullptr && !EhWebOrHttp());
   AntesConfigurar(AForm);
   if (AForm) {
     SetForm(AForm);
@@ -322,6 +326,8 @@ int AddFieldLookup(TnClientDataSet& ADataSet) {
     lk->LookupKeyFields = lookupKeys;
     lk->LookupResultField = d.LinkLookupResultField();
     lk->SetDisplayLabel(src->DisplayLabel());
+    // A hidden code hides what it shows too.
+    lk->SetVisible(src->Visible());
     std::string classe = d.LinkLookupDataSetNome();
     lk->LookupResolver = [classe]() { return DataSetLookup(classe); };
     ADataSet.AddField(std::move(lk));
@@ -471,6 +477,29 @@ void TnDMClientDataSet::nClientDataSetBeforePost(TnClientDataSet& ADataSet) {
     auto prefixo = PrefixoDaChave(*f);
     if (std::all_of(prefixo.begin(), prefixo.end(), [](TnField* k) { return !k->IsNull(); }))
       throw EnField(f->FieldName(), "Não há código livre para o campo \"" + f->DisplayLabel() + "\".");
+  }
+  // Generator numbers are drawn at post, so a cancelled insert takes none.
+  for (const auto& f : ADataSet.FieldList()) {
+    if (db::Trim(f->Definicao().NomeSequence()).empty() || !f->IsNull()) continue;
+    if (!TemConexaoPrincipal()) throw EnField(f->FieldName(), "Sem conexão com o banco de dados para a sequência do campo \"" + f->DisplayLabel() + "\".");
+    Variant v;
+    try {
+      v = ProximoValorSequencia(nDMConexao(), f->Definicao().NomeSequence(), [&](std::string_view ACampo, Variant& AValor) {
+        const TnField* c = ADataSet.FindField(ACampo);
+        if (!c) return false;
+        AValor = c->Value();
+        return true;
+      });
+    } catch (const EDatabaseError&) {
+      throw;
+    } catch (const Exception& e) {
+      throw EnField(f->FieldName(), e.what());
+    }
+    if (v.IsNull()) continue;
+    bool ro = f->ReadOnly();
+    f->SetReadOnly(false);
+    f->SetValue(v);
+    f->SetReadOnly(ro);
   }
 }
 

@@ -55,9 +55,9 @@ bool Existe(TnDMConexao& AConexao, const std::string& ANome) {
   return existe;
 }
 
-void Criar(TnDMConexao& AConexao, const TGeradorDinamico& AGerador, const std::string& ANome) {
+void Criar(TnDMConexao& AConexao, std::string_view ATabela, std::string_view AColuna, const std::string& ANome) {
   // The largest key as the caller sees it, its own uncommitted rows included.
-  Variant maior = PegarValorCampo(AConexao, AGerador.Tabela, std::string("MAX(") + AGerador.Coluna + ")", "");
+  Variant maior = PegarValorCampo(AConexao, ATabela, "MAX(" + std::string(AColuna) + ")", "");
   int64_t inicio = (maior.IsNull() ? 0 : maior.AsInt64()) + 1;
   std::unique_ptr<TnDMConexao> propria;
   TnDMConexao* con = &AConexao;
@@ -86,9 +86,9 @@ std::string NomeGeneratorDinamico(std::string_view ABase, int AEmpresa) {
   return std::string(g.Base) + "_" + std::to_string(AEmpresa);
 }
 
-int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view ABase, int AEmpresa) {
-  const TGeradorDinamico& g = Gerador(ABase);
-  std::string nome = NomeGeneratorDinamico(g.Base, AEmpresa);
+namespace {
+
+int64_t ProximoValor(TnDMConexao& AConexao, const std::string& nome, std::string_view ATabela, std::string_view AColuna) {
   std::string chave = ChaveCache(AConexao, nome);
   auto& c = Conhecidos();
   bool conhecido;
@@ -97,7 +97,7 @@ int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view AB
     conhecido = c.Nomes.count(chave) > 0;
   }
   if (!conhecido) {
-    if (!Existe(AConexao, nome)) Criar(AConexao, g, nome);
+    if (!Existe(AConexao, nome)) Criar(AConexao, ATabela, AColuna, nome);
     std::lock_guard lock(c.Mutex);
     c.Nomes.insert(chave);
   }
@@ -109,6 +109,20 @@ int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view AB
     c.Nomes.erase(chave);
     throw;
   }
+}
+
+}  // namespace
+
+int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view ABase, int AEmpresa) {
+  const TGeradorDinamico& g = Gerador(ABase);
+  return ProximoValor(AConexao, NomeGeneratorDinamico(g.Base, AEmpresa), g.Tabela, g.Coluna);
+}
+
+int64_t ProximoValorGeneratorTabela(TnDMConexao& AConexao, std::string_view AGenerator, std::string_view ATabela,
+                                    std::string_view AColuna) {
+  for (std::string_view n : {AGenerator, ATabela, AColuna})
+    if (!db::IsIdentifier(n)) throw EUsageError("Nome inválido para o gerador: \"" + std::string(n) + "\"");
+  return ProximoValor(AConexao, db::UpperAscii(AGenerator), ATabela, AColuna);
 }
 
 int64_t ProximaChaveLctoCtb(TnDMConexao& AConexao, int AEmpresa) {
@@ -127,6 +141,43 @@ int64_t ProximaChaveLctoFis(TnDMConexao& AConexao, int AEmpresa, std::string_vie
 
 int64_t ProximaChaveLctoFis(int AEmpresa, std::string_view ASequencia) {
   return ProximaChaveLctoFis(nDMConexao(), AEmpresa, ASequencia);
+}
+
+bool GeneratorExiste(TnDMConexao& AConexao, std::string_view ANome) {
+  std::string nome = db::Trim(ANome);
+  return db::IsIdentifier(nome) && Existe(AConexao, nome);
+}
+
+Variant ProximoValorSequencia(TnDMConexao& AConexao, std::string_view ANomeSequence,
+                              const std::function<bool(std::string_view ACampo, Variant& AValor)>& ACampo) {
+  std::string nome = db::Trim(ANomeSequence);
+  auto semSequencia = [&](const std::string& AGerador) {
+    throw Exception("A sequência " + AGerador + " não existe no banco de dados.");
+  };
+  size_t abre = nome.find('(');
+  if (abre == std::string::npos) {
+    if (!GeneratorExiste(AConexao, nome)) semSequencia(nome);
+    return Variant(static_cast<long long>(PegarValorGenerator(AConexao, nome)));
+  }
+  std::string base = db::Trim(std::string_view(nome).substr(0, abre));
+  if (nome.back() != ')' || !db::IsIdentifier(base))
+    throw Exception("Sequência inválida: \"" + nome + "\" (use GERADOR ou GERADOR(CAMPO)).");
+  std::string campo = db::Trim(std::string_view(nome).substr(abre + 1, nome.size() - abre - 2));
+  Variant valor;
+  if (!ACampo(campo, valor)) throw Exception("A sequência " + nome + " usa o campo " + campo + ", que o registro não tem.");
+  if (valor.IsNull()) return Variant();
+  // Only a whole number completes the generator's name.
+  if (valor.Kind() != TVarKind::Integer)
+    throw Exception("A sequência " + nome + " precisa de um valor inteiro no campo " + campo + ".");
+  int64_t n = valor.AsInt64();
+  for (const auto& g : kGeradores)
+    if (db::SameText(g.Base, base)) {
+      if (n < 1 || n > INT32_MAX) throw Exception("Código inválido para a sequência " + nome + ": " + std::to_string(n) + ".");
+      return Variant(static_cast<long long>(ProximoValorGeneratorDinamico(AConexao, g.Base, static_cast<int>(n))));
+    }
+  std::string gerador = base + "_" + std::to_string(n);
+  if (!GeneratorExiste(AConexao, gerador)) semSequencia(gerador);
+  return Variant(static_cast<long long>(PegarValorGenerator(AConexao, gerador)));
 }
 
 }  // namespace fw

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/core/Variant.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Component.h"
 
@@ -81,6 +82,10 @@ class TnDataModule : public TnComponent {
   I* GetInterface() {
     return dynamic_cast<I*>(this);
   }
+
+  // Published properties that others set by name without knowing the class ("IgnoraPerguntas"):
+  // answers false when the module has none of that name.
+  virtual bool DefinirPropriedadePublicada(std::string_view ANome, const Variant& AValor) { return false; }
 
   // Calls a web entry point of the module's class by name; an unknown name raises fw::Exception.
   std::string ChamarMetodoWeb(std::string_view AMetodo, const std::string& AJson);

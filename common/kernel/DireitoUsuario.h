@@ -1,6 +1,10 @@
 #pragma once
 // The logged user's rights object: flags the host sets for the current user. The rights module of
 // the user groups (per-action rights, trees) is a separate, larger service.
+#include <functional>
+#include <string>
+#include <string_view>
+
 namespace fw {
 
 class TnDireitoUsuarioAtual {
@@ -9,11 +13,21 @@ class TnDireitoUsuarioAtual {
   // the company form's module-control page and route exist only when it is set. Off by default.
   bool ControleModulos() const { return FControleModulos; }
   void SetControleModulos(bool AValue) { FControleModulos = AValue; }
+  // Whether the user holds the right of a menu action ("actTnVevDMPessoa"). The rights machinery
+  // of the user groups answers through SetVerificadorDireito; until one is installed every user
+  // holds every right.
+  bool TemDireito(std::string_view AAcao) const { return !FVerificador || FVerificador(AAcao); }
+  void SetVerificadorDireito(std::function<bool(std::string_view AAcao)> AVerificador) {
+    FVerificador = std::move(AVerificador);
+  }
+  // The logged user is one of the maker's internal users (its name ends in "#W").
+  bool EhUsuarioInterno() const;
   // Back to a user without any flag.
   void Limpar() { *this = TnDireitoUsuarioAtual(); }
 
  private:
   bool FControleModulos = false;
+  std::function<bool(std::string_view)> FVerificador;
 };
 
 // The current user's rights object, one per process.

@@ -54,6 +54,13 @@ class TnpqParamItem {
   bool Senha = false;  // entered masked, never saved
   int TamanhoMaximo = 0;
   std::string CampoLookup;  // the field whose lookup offers the values ("CodigoEstab")
+  // Edit mask and lookup, as the item's dictionary entry gives them when the item does not.
+  std::string Mascara;
+  std::string LinkKeyFields;
+  std::string LinkLookupCadastro;
+  std::string LinkLookupDataSetNome;
+  std::string LinkLookupKeyFields;
+  std::string LinkLookupResultField;
   // Value list of combo and check-list items: (description, name); ticked state by index.
   std::vector<std::pair<std::string, std::string>> Itens;
   std::vector<bool> Marcados;
@@ -150,6 +157,11 @@ class TnDMPowerParam : public TnDataModule {
   void SetMsgTreeExibir(bool A) { FArvore.SetExibir(A); }
   TnControleMensagem& ControleMensagem() { return FArvore; }
 
+  // The registry dataset the process works on, when a form action opens it on one (its master);
+  // nullptr when none. Not owned.
+  TnClientDataSet* DataSetMestre() const { return FDataSetMestre; }
+  void SetDataSetMestre(TnClientDataSet* ADataSet) { FDataSetMestre = ADataSet; }
+
   // Progress.
   TnProgressoGuard CriarProgresso() { return fw::CriarProgresso(this); }
   TnFraProgresso* GetProgresso() { return fw::GetProgresso(this); }
@@ -162,6 +174,7 @@ class TnDMPowerParam : public TnDataModule {
   TnListaMensagem FMensagens;
   TnControleMensagem FArvore;
   bool FExecutando = false;
+  TnClientDataSet* FDataSetMestre = nullptr;
 };
 
 // A process with a result grid (read-only unless the module says otherwise). The grid options are

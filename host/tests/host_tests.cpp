@@ -92,11 +92,15 @@ TEST(SuiteHost, MenuTreeByCategoryPath) {
   Saida s = Host("menu");
   ASSERT_EQ(s.Rc, 0) << s.Err;
   const std::string esperado =
-      "05 Utilitários\n"
-      "  110 Testes\n"
+      "\n  110 Testes\n"
       "    ----\n"
       "    Teste de Confirmação (actTnTesteDPConfirmacao, 5, Ctrl+Shift+T)\n";
   EXPECT_NE(s.Out.find(esperado), std::string::npos) << s.Out;
+  // Under its top menu, whatever other submenus it has: no other top menu in between.
+  size_t topo = s.Out.find("\n05 Utilitários\n"), testes = s.Out.find(esperado);
+  ASSERT_LT(topo, testes);
+  for (size_t i = s.Out.find('\n', topo + 1); i < testes; i = s.Out.find('\n', i + 1))
+    EXPECT_EQ(s.Out[i + 1], ' ') << s.Out.substr(i + 1, 40);
   EXPECT_NE(s.Out.find("Configurar Publicação de Documentos (actTnVevDPConfigPublicacaoDoc, 50) [sem menu]"),
             std::string::npos);
   EXPECT_LT(s.Out.find("00 Áreas de Trabalho"), s.Out.find("05 Utilitários"));
@@ -286,11 +290,22 @@ TEST(SuiteHost, AKilledFirstInitLeavesNoHalfBuiltDatabase) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The engine's shared lock files of a process killed while it holds them would stall every other
+  // embedded user on the machine: the victim gets a lock folder of its own.
+  std::string travas = ::testing::TempDir() + "host_morto_travas_" + std::to_string(::getpid());
+  std::filesystem::create_directories(travas);
+  std::vector<std::string> ambiente;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0) ambiente.emplace_back(*e);
+  ambiente.push_back("FIREBIRD_LOCK=" + travas);
+  std::vector<char*> envp;
+  for (auto& e : ambiente) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&fa);
   // Killed as soon as the database file appears, under whichever name.
   bool apareceu = false;
@@ -301,6 +316,7 @@ TEST(SuiteHost, AKilledFirstInitLeavesNoHalfBuiltDatabase) {
   kill(pid, SIGKILL);
   int st = 0;
   waitpid(pid, &st, 0);
+  std::filesystem::remove_all(travas);
   ASSERT_TRUE(apareceu);
   EXPECT_FALSE(std::filesystem::exists(fdb));
 

@@ -1,6 +1,4 @@
--- Legal-responsibility history of a company's partners: from DATAHISTORICO on, the partner answers
--- for the company before the federal tax authority. Written by the general configuration when the
--- responsible partner changes, and by its web entry point.
+-- The legal-responsibility history of a company's partners: the partner answers from DATAHISTORICO on.
 CREATE TABLE EMPRESAHISTORICOSOC (
   CODIGOEMPRESA SMALLINT NOT NULL,
   CODIGOSOCIO SMALLINT NOT NULL,
