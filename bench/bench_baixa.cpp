@@ -109,6 +109,8 @@ struct TConexaoDoMotor {
 // Outside the timing: the queue and the closing go, and a full read collects their garbage on
 // Firebird, so no round pays for the previous one.
 void Esvaziar() {
+  // The queue refuses deletes where its trigger is installed.
+  TTriggerDesligado gatilho("ESOCIALTRANSACAO", "ESOCIALTRANSACAOBD");
   ExecutarSQLDireto("DELETE FROM ESOCIALDADOS");
   ExecutarSQLDireto("DELETE FROM ESOCIALTRANSACAO");
   ExecutarSQLDireto("DELETE FROM HISTORICOEMPRESA");
