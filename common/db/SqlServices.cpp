@@ -5,6 +5,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/ConsultasArmazenadas.h"
+#include "common/db/DiarioTriggers.h"
 #include "common/db/SqlText.h"
 
 namespace fw {
@@ -367,6 +368,9 @@ bool ControlaEstadoTrigger(TnDMConexao& AConexao, std::string_view ATabela, std:
   st->Bind("TABELA", d.CatalogName(ATabela));
   st->Bind("NOME", d.CatalogName(ATrigger));
   if (!st->Open()->Next()) return false;
+  // Where the database keeps the journal, a trigger switched off is never left off by a run that dies.
+  if (AAtivo ? LigarTriggerComDiario(AConexao, ATabela, ATrigger) : DesligarTriggerComDiario(AConexao, ATabela, ATrigger))
+    return true;
   AConexao.Connection().ExecuteAutonomous(d.TriggerSwitchSql(ATabela, ATrigger, AAtivo));
   return true;
 }

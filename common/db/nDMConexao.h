@@ -42,6 +42,9 @@ class TnDMConexao {
   bool TransactionReadOnly() const { return FDepth > 0 && FReadOnly; }
   // Closes and reopens the connection; an open transaction is lost (rolled back).
   void Reconectar(int ATentativas = 1);
+  // The same, with AEntre run while the connection is closed (a wait, say). The new connection keeps
+  // the statement observer and switches on the triggers that dead runs left off.
+  void Reconectar(int ATentativas, const std::function<void()>& AEntre);
 
   // Prepares SQL with the framework's escapes translated; refused while a transaction is doomed.
   std::unique_ptr<db::TDbStatement> Prepare(std::string_view ASql);
