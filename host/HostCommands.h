@@ -21,6 +21,10 @@ struct HostOptions {
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
+  // Test mode only: the K-th statement a process sends fails with an engine error, or waits before
+  // it (0: none).
+  long long FalharComando = 0;
+  long long PausarComando = 0;
 };
 
 // A command adds its subcommand to the app; the callback runs after parsing.

@@ -28,6 +28,10 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--answer", AOptions.Answers, "answer to the next question (button caption)")->take_all();
   AApp.add_flag("--json", AOptions.Json, "machine-readable output");
   AApp.add_option("--plugin", AOptions.Plugins, "a further library to load (path)")->take_all();
+  AApp.add_option("--falhar-comando", AOptions.FalharComando,
+                  "with --test: the K-th statement of the process fails with an engine error");
+  AApp.add_option("--pausar-comando", AOptions.PausarComando,
+                  "with --test: waits before the K-th statement of the process (stdin line or end)");
   AApp.require_subcommand(1);
   // Global options may also follow the command.
   AApp.fallthrough();

@@ -78,11 +78,16 @@ bool DesligarTriggerComDiario(TnDMConexao& AConexao, std::string_view ATabela, s
       AConexao.ExecuteDirect(d.TriggerSwitchSql(ATabela, ATrigger, false));
       transacao.Commit();
     }
-    if (estado == TTrava::Ausente && Travar(t, nome) != TTrava::Travada)
+    if (Travar(t, nome) != TTrava::Travada)
       throw Exception("Não foi possível reservar o registro do trigger " + nome + " desligado");
   } catch (...) {
     try {
       t.Rollback();
+    } catch (...) {
+    }
+    // Switched off but not held: put it back on now rather than at the next connection.
+    try {
+      ReligarTriggersAbandonados(AConexao);
     } catch (...) {
     }
     throw;
@@ -112,8 +117,15 @@ bool LigarTriggerComDiario(TnDMConexao& AConexao, std::string_view ATabela, std:
     st->Execute();
     t.Commit();
   } catch (...) {
+    // The row is let go, so the trigger is switched on as a dead run's would be: at once when the
+    // working connection can, else by the next connection.
     try {
       t.Rollback();
+    } catch (...) {
+    }
+    trava.reset();
+    try {
+      ReligarTriggersAbandonados(AConexao);
     } catch (...) {
     }
     throw;
