@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
-#include "common/db/DiarioTriggers.h"
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
@@ -257,8 +256,6 @@ void CarregarConfiguracao() {
 void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
   AbrirConexaoHost(AOptions);
-  // A trigger that a killed run left off goes back on before anything else runs.
-  fw::ReligarTriggersAbandonados(fw::nDMConexao());
   // Every statement is counted for the run's report; in test mode one may fail or wait.
   fw::nDMConexao().Connection().OnComando = [this](const std::string& ASql) {
     ++FComandos;

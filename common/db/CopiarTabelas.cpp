@@ -788,17 +788,18 @@ void TnCopiarTabelas::ExportarDados(const std::string& APasta) {
     TMontagem<TPlano::TTab>(g, t, TModo::Mover).Montar(e);
     if (e.Ignorar || e.Leitura.empty()) continue;
     TnSQLCursor c(con, e.Leitura);
+    if (!c.Next()) continue;  // a table with nothing to move gets no file
     std::string caminho = APasta + "/" + t.Ent->Tabela() + ".txt";
     std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
     if (!out) throw Exception("Não foi possível gravar o arquivo " + caminho);
     std::vector<std::string> cab;
     for (const auto& col : c.Columns()) cab.push_back(db::UpperAscii(col.Name));
     out << Juntar(cab, ";") << "\r\n";
-    while (c.Next()) {
+    do {
       std::string linha;
       for (size_t k = 0; k < c.Columns().size(); ++k) linha += (k ? ";" : "") + CampoExportado(c.Value(k));
       out << linha << "\r\n";
-    }
+    } while (c.Next());
     if (!out) throw Exception("Não foi possível gravar o arquivo " + caminho);
   }
 }

@@ -129,7 +129,7 @@ class TnCopiarTabelas {
   // The second plan text: the statements of a move, with ":OLD_FIELD" and ":NEW_FIELD" for values.
   std::string AsDisplayTextComandos();
   // Writes, per table the run would touch, its rows to APasta/TABLE.txt (";"-separated, with a
-  // header line). Changes nothing.
+  // header line; no file for a table without rows). Changes nothing.
   void ExportarDados(const std::string& APasta);
   // The statements the last run sent, in order.
   const std::vector<std::string>& ComandosExecutados() const { return FComandos; }

@@ -91,12 +91,13 @@ TEST(SuiteHost, MenuJsonHasEveryPropertyForTheModuleSet) {
 TEST(SuiteHost, MenuTreeByCategoryPath) {
   Saida s = Host("menu");
   ASSERT_EQ(s.Rc, 0) << s.Err;
+  // Other menus of "05 Utilitários" may come before "110 Testes".
   const std::string esperado =
-      "05 Utilitários\n"
       "  110 Testes\n"
       "    ----\n"
       "    Teste de Confirmação (actTnTesteDPConfirmacao, 5, Ctrl+Shift+T)\n";
   EXPECT_NE(s.Out.find(esperado), std::string::npos) << s.Out;
+  EXPECT_LT(s.Out.find("05 Utilitários\n  "), s.Out.find(esperado)) << s.Out;
   EXPECT_NE(s.Out.find("Configurar Publicação de Documentos (actTnVevDPConfigPublicacaoDoc, 50) [sem menu]"),
             std::string::npos);
   EXPECT_LT(s.Out.find("00 Áreas de Trabalho"), s.Out.find("05 Utilitários"));
