@@ -13,6 +13,7 @@ struct HostOptions {
   std::string PgConnInfo;                    // PostgreSQL instead, when given
   std::string User;
   std::string Modules = "0";  // product-module set passed to GerarPrincAction
+  int Modulo = 0;             // the product module the host runs as (PegarModuloAtual)
   std::string HostMode = "desktop";
   bool Internal = false;
   bool Test = false;
@@ -21,6 +22,8 @@ struct HostOptions {
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
+  std::vector<std::string> Forms;    // CLASS:FIELD=VALUE typed into a form shown modally
+  std::string Exe;                   // the executable name the libraries see at load
   // Test mode only: the K-th statement a process sends fails with an engine error, or waits before
   // it (0: none).
   long long FalharComando = 0;

@@ -9,6 +9,8 @@ class TnDireitoUsuarioAtual {
   // the company form's module-control page and route exist only when it is set. Off by default.
   bool ControleModulos() const { return FControleModulos; }
   void SetControleModulos(bool AValue) { FControleModulos = AValue; }
+  // The logged user is one of the maker's internal users (its name ends in "#W").
+  bool EhUsuarioInterno() const;
   // Back to a user without any flag.
   void Limpar() { *this = TnDireitoUsuarioAtual(); }
 
