@@ -24,6 +24,10 @@ struct HostOptions {
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
   std::vector<std::string> Forms;    // CLASS:FIELD=VALUE typed into a form shown modally
   std::string Exe;                   // the executable name the libraries see at load
+  // Test mode only: the K-th statement a process sends fails with an engine error, or waits before
+  // it (0: none).
+  long long FalharComando = 0;
+  long long PausarComando = 0;
 };
 
 // A command adds its subcommand to the app; the callback runs after parsing.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/core/Exceptions.h"
+#include "common/db/DiarioTriggers.h"
 
 namespace host {
 namespace {
@@ -42,6 +43,8 @@ std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions) {
 
 fw::TnDMConexao& AbrirConexaoHost(const HostOptions& AOptions) {
   fw::DefinirConexaoPrincipal(NovaConexaoHost(AOptions));
+  // A trigger that a killed run left off goes back on before anything else runs.
+  fw::ReligarTriggersAbandonados(fw::nDMConexao());
   return fw::nDMConexao();
 }
 

@@ -12,7 +12,8 @@ namespace host {
 
 // A missing local Firebird file raises "Banco de dados não encontrado: PATH".
 std::unique_ptr<fw::TnDMConexao> NovaConexaoHost(const HostOptions& AOptions);
-// The same, installed as the working connection (fw::nDMConexao()).
+// The same, installed as the working connection (fw::nDMConexao()); the triggers that dead runs left
+// off are switched on first.
 fw::TnDMConexao& AbrirConexaoHost(const HostOptions& AOptions);
 // init: runs APreparar (schema, demo rows) on the working connection. A local Firebird file that
 // does not exist yet is built under a temporary name beside it (folders created) and takes its

@@ -257,6 +257,12 @@ void HostContext::Preparar(const HostOptions& AOptions, bool ACarregar) {
     if (n != AOptions.User.size()) throw fw::Exception("Código de usuário inválido: \"" + AOptions.User + "\".");
     fw::SetUsuarioLogado({codigo, AOptions.User});
   }
+  if ((AOptions.FalharComando != 0 || AOptions.PausarComando != 0) && !AOptions.Test)
+    throw fw::Exception("As opções --falhar-comando e --pausar-comando só valem com --test.");
+  if (AOptions.FalharComando < 0 || AOptions.PausarComando < 0)
+    throw fw::Exception("O número do comando em --falhar-comando e --pausar-comando deve ser positivo.");
+  FFalharComando = AOptions.FalharComando;
+  FPausarComando = AOptions.PausarComando;
   FModulos = fw::TnPerModulos::Parse(AOptions.Modules);
   if (FModulos.Empty()) throw fw::Exception("Informe ao menos um módulo em --modules.");
   FRespondedor.SetRespostas(AOptions.Answers);
@@ -309,6 +315,17 @@ void CarregarConfiguracao() {
 void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
   AbrirConexaoHost(AOptions);
+  // Every statement is counted for the run's report; in test mode one may fail or wait.
+  fw::nDMConexao().Connection().OnComando = [this](const std::string& ASql) {
+    ++FComandos;
+    if (FPausarComando != 0 && FComandos == FPausarComando) {
+      std::cerr << "Pausa antes do comando " << FComandos << std::endl;
+      std::string linha;
+      std::getline(std::cin, linha);
+    }
+    if (FFalharComando != 0 && FComandos == FFalharComando)
+      throw fw::EDatabaseError("Falha simulada no comando " + std::to_string(FComandos), 0, "", ASql);
+  };
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
   // The logged user by name, as the rights see it (the maker's internal users end in "#W").
   fw::TnUsuario u = fw::UsuarioLogado();

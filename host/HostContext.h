@@ -89,6 +89,9 @@ class HostContext {
   TerminalResponder& Respondedor() { return FRespondedor; }
   HostTransactionProvider& Transacoes() { return FTransacoes; }
   bool Json() const { return FJson; }
+  // Statements sent on the working connection since the process began (ZerarComandos).
+  long long Comandos() const { return FComandos; }
+  void ZerarComandos() { FComandos = 0; }
   const std::vector<std::string>& ClassesDaAcao() const { return FClassesDaAcao; }
 
  private:
@@ -102,6 +105,9 @@ class HostContext {
   HostTransactionProvider FTransacoes;
   std::unique_ptr<fw::TnObservadorProgresso> FProgresso;
   bool FJson = false;
+  long long FComandos = 0;
+  long long FFalharComando = 0;
+  long long FPausarComando = 0;
 };
 
 // Tokenises a shell line: blanks separate, single and double quotes group, backslash escapes in

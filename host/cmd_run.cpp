@@ -71,6 +71,7 @@ void ProcessoComPassos(const HostOptions& AOptions, const std::string& AClasse, 
   ctx.Preparar(AOptions);
   ctx.Conectar(AOptions);
   size_t chamadasAntes = fw::ChamadasRegistradas().size();
+  ctx.ZerarComandos();
   fw::TnDMPtr<> modulo = fw::CriarDMNovo(AClasse);
   auto* processo = dynamic_cast<fw::TnDMPowerParam*>(modulo.get());
   if (!processo) throw fw::Exception("A classe " + modulo->ClassName() + " não é um processo.");
@@ -102,6 +103,7 @@ void ProcessoComPassos(const HostOptions& AOptions, const std::string& AClasse, 
       r["status"] = exec.Status;
       if (!exec.Erro.empty()) r["erro"] = exec.Erro;
       r["transacao"] = exec.Transacao;
+      r["comandos"] = ctx.Comandos();
       json pj = json::array();
       for (const auto& q : perguntas) {
         json item{{"texto", q.Texto}, {"tipo", q.Tipo}, {"botoes", q.Botoes},

@@ -43,6 +43,10 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--form", AOptions.Forms, "CLASS:FIELD=VALUE typed into that module's form when it is shown modally")
       ->take_all();
   AApp.add_option("--exe", AOptions.Exe, "the executable name the libraries see when they load");
+  AApp.add_option("--falhar-comando", AOptions.FalharComando,
+                  "with --test: the K-th statement of the process fails with an engine error");
+  AApp.add_option("--pausar-comando", AOptions.PausarComando,
+                  "with --test: waits before the K-th statement of the process (stdin line or end)");
   AApp.require_subcommand(1);
   // Global options may also follow the command.
   AApp.fallthrough();

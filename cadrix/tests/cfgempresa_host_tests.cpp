@@ -204,7 +204,8 @@ TEST_P(CfgEmpresaHostTest, TheHistoryAndItsClosingsThroughOpen) {
                          "MOTIVO=4", "DATAEVENTO=01/05/2025", "TIPOEVENTO=" + std::to_string(tipo)});
     ASSERT_EQ(s.Rc, 0) << s.Err;
   }
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 0);
+  const std::string fechamentos = "OPERACAO = 'FINALIZACAO_EMPRESA'";
+  EXPECT_EQ(Qtd("ESOCIALTRANSACAO", fechamentos), 0);
   TSaidaHost s = Host({"--user", "1", "open", "TnVevDMHistoricoEmpresa", "--insert", "CODIGOEMPRESA=1", "CODIGOESTAB=1",
                        "MOTIVO=1", "DATAEVENTO=02/05/2025", "TIPOEVENTO=3", "--insert", "CODIGOEMPRESA=1",
                        "CODIGOESTAB=2", "MOTIVO=1", "DATAEVENTO=02/05/2025", "TIPOEVENTO=3"});
@@ -212,7 +213,8 @@ TEST_P(CfgEmpresaHostTest, TheHistoryAndItsClosingsThroughOpen) {
   std::vector<std::string> fila;
   TnSQLCursor c(Conexao(),
                 "SELECT T.EVENTO, D.TABELA, T.DATA FROM ESOCIALTRANSACAO T JOIN ESOCIALDADOS D ON D.CODIGOEMPRESA = "
-                "T.CODIGOEMPRESA AND D.CODIGOESOCIALTRANSACAO = T.CODIGOESOCIALTRANSACAO ORDER BY T.CODIGOESOCIALTRANSACAO");
+                "T.CODIGOEMPRESA AND D.CODIGOESOCIALTRANSACAO = T.CODIGOESOCIALTRANSACAO WHERE T.OPERACAO = "
+                "'FINALIZACAO_EMPRESA' ORDER BY T.CODIGOESOCIALTRANSACAO");
   while (c.Next()) fila.push_back(c.Value(0).AsString() + " " + c.Value(1).AsString() + " " + c.Value(2).AsDateTime().IsoDate());
   const std::string d = " 2025-05-02";
   EXPECT_EQ(fila, (std::vector<std::string>{
@@ -225,7 +227,7 @@ TEST_P(CfgEmpresaHostTest, TheHistoryAndItsClosingsThroughOpen) {
   s = Host({"--user", "1", "open", "TnVevDMHistoricoEmpresa", "--insert", "CODIGOEMPRESA=3", "CODIGOESTAB=1", "MOTIVO=1",
             "DATAEVENTO=02/05/2025", "TIPOEVENTO=3"});
   ASSERT_EQ(s.Rc, 0) << s.Err;
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 17);
+  EXPECT_EQ(Qtd("ESOCIALTRANSACAO", fechamentos), 17);
 }
 
 // The branch tool through run: load, a closing typed into a row and saved, a reopening; the partner

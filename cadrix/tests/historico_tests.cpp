@@ -75,8 +75,9 @@ class HistoricoTest : public test::TEmpresaTest {
                   std::to_string(o.TipoOperacao) + std::to_string(o.TipoEnvio));
     return r;
   }
+  // The closings queued (the demo rows of the queue left out).
   static int64_t NaFila(const std::string& ACondicao = "1 = 1") {
-    return PegarQtdRegistro("ESOCIALTRANSACAO", "CODIGOEMPRESA", ACondicao);
+    return PegarQtdRegistro("ESOCIALTRANSACAO", "CODIGOEMPRESA", "OPERACAO = 'FINALIZACAO_EMPRESA' AND " + ACondicao);
   }
 };
 

@@ -70,6 +70,7 @@ void TDbConnection::Tick(const std::string& ASql) {
     FFailAt = 0;
     throw EDatabaseError("Falha simulada no comando " + std::to_string(FStatementCount), 0, "", ASql);
   }
+  if (OnComando) OnComando(ASql);
 }
 
 void TDbConnection::Savepoint(std::string_view AName) { ExecuteDirect(Dialect().SavepointSql(AName)); }

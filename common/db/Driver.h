@@ -2,6 +2,7 @@
 // Our thin driver layer over each engine's own client library (Firebird OO API, libpq).
 // One interface above both: statements with named parameters, typed values, forward cursors.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,9 @@ class TDbConnection {
   virtual void ExecuteAutonomous(std::string_view ASql) { ExecuteDirect(ASql); }
 
   virtual void StartTransaction(bool AReadOnly) = 0;
+  // Read-write, and a row lock held by another transaction is refused at once instead of waited
+  // for (PostgreSQL needs NOWAIT on the statement as well).
+  virtual void StartTransactionSemEspera() { StartTransaction(false); }
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
@@ -119,6 +123,9 @@ class TDbConnection {
   // While a refusal is set every statement is refused with it, those prepared earlier and kept by
   // their callers included; an empty text lifts it.
   void RecusarComandos(std::string AMotivo) { FRecusa = std::move(AMotivo); }
+  // Told of each statement before it runs, after it is counted; it may raise to stop the statement.
+  // The connection module carries it over when it reconnects.
+  std::function<void(const std::string& ASql)> OnComando;
 
  protected:
   int64_t FStatementCount = 0;

@@ -106,9 +106,10 @@ class TStatus {
   CheckStatusWrapper FWrap;
 };
 
-std::vector<unsigned char> BuildTpb(bool AReadOnly) {
+std::vector<unsigned char> BuildTpb(bool AReadOnly, bool AEspera = true) {
   std::vector<unsigned char> tpb{isc_tpb_version3, static_cast<unsigned char>(AReadOnly ? isc_tpb_read : isc_tpb_write),
-                                 isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+                                 isc_tpb_read_committed, isc_tpb_rec_version,
+                                 static_cast<unsigned char>(AEspera ? isc_tpb_wait : isc_tpb_nowait)};
   return tpb;
 }
 
@@ -198,9 +199,9 @@ class TFbConnection final : public TDbConnection {
     FTra = saved;
   }
 
-  ITransaction* StartRaw(bool AReadOnly) {
-    static const std::vector<unsigned char> rw = BuildTpb(false), ro = BuildTpb(true);
-    const auto& tpb = AReadOnly ? ro : rw;
+  ITransaction* StartRaw(bool AReadOnly, bool AEspera = true) {
+    static const std::vector<unsigned char> rw = BuildTpb(false), ro = BuildTpb(true), semEspera = BuildTpb(false, false);
+    const auto& tpb = !AEspera ? semEspera : AReadOnly ? ro : rw;
     TStatus st;
     ITransaction* t = FAtt->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
     st.Check("START TRANSACTION");
@@ -209,6 +210,10 @@ class TFbConnection final : public TDbConnection {
   void StartTransaction(bool AReadOnly) override {
     if (FTra) throw EUsageError("Já existe uma transação aberta nesta conexão");
     FTra = StartRaw(AReadOnly);
+  }
+  void StartTransactionSemEspera() override {
+    if (FTra) throw EUsageError("Já existe uma transação aberta nesta conexão");
+    FTra = StartRaw(false, false);
   }
   void Commit() override {
     if (!FTra) throw EUsageError("Nenhuma transação aberta para confirmar");

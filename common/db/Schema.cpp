@@ -75,6 +75,14 @@ class TLoader {
       return Simple(ASql, FDialeto.SequenceExistsSql(), at(i + 1), "Sequência");
     if (at(0) == "CREATE" && at(i) == "TRIGGER")
       return Simple(ASql, FDialeto.TriggerActiveSql(), at(i + 1), "Trigger");
+    // Engine objects that only one engine has: Firebird exceptions, PostgreSQL trigger functions.
+    if (at(0) == "CREATE" && at(i) == "EXCEPTION" && FDialeto.Kind() == tcFirebird)
+      return Simple(ASql, "SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :NOME", at(i + 1), "Exceção");
+    if (at(0) == "CREATE" && at(i) == "FUNCTION" && FDialeto.Kind() == tcPostgreSQL)
+      return Simple(ASql,
+                    "SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                    "WHERE n.nspname = current_schema() AND p.proname = :NOME",
+                    at(i + 1), "Função");
     if (at(0) == "CREATE") {
       size_t k = 1;
       while (at(k) == "UNIQUE" || at(k) == "ASC" || at(k) == "ASCENDING" || at(k) == "DESC" || at(k) == "DESCENDING") ++k;

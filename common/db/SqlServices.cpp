@@ -5,6 +5,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/db/ConsultasArmazenadas.h"
+#include "common/db/DiarioTriggers.h"
 #include "common/db/SqlText.h"
 
 namespace fw {
@@ -362,11 +363,15 @@ std::unique_ptr<TBlockCommand> IBlockCommand(TTipoCon ATipo) { return std::make_
 bool ControlaEstadoTrigger(TnDMConexao& AConexao, std::string_view ATabela, std::string_view ATrigger, bool AAtivo) {
   if (!db::IsIdentifier(ATabela) || !db::IsIdentifier(ATrigger))
     throw EUsageError("Nome de tabela ou trigger inválido: " + std::string(ATabela) + "." + std::string(ATrigger));
+  // A trigger this process switched off and holds goes back on through its journal row.
+  if (AAtivo && LigarTriggerComDiario(AConexao, ATabela, ATrigger)) return true;
   const auto& d = AConexao.Dialeto();
   auto st = AConexao.Prepare(d.TriggerExistsSql());
   st->Bind("TABELA", d.CatalogName(ATabela));
   st->Bind("NOME", d.CatalogName(ATrigger));
   if (!st->Open()->Next()) return false;
+  // Where the database keeps the journal, a trigger switched off is never left off by a run that dies.
+  if (!AAtivo && DesligarTriggerComDiario(AConexao, ATabela, ATrigger)) return true;
   AConexao.Connection().ExecuteAutonomous(d.TriggerSwitchSql(ATabela, ATrigger, AAtivo));
   return true;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/core/Exceptions.h"
+#include "common/db/DiarioTriggers.h"
 #include "common/db/SqlText.h"
 #include "common/db/Utilitarios.h"
 #include "common/db/nSQLDataSet.h"
@@ -138,10 +139,13 @@ void TnDMConexao::ForceCommitStartTransaction(int AId) {
   FConnection->StartTransaction(FReadOnly);
 }
 
-void TnDMConexao::Reconectar(int) {
+void TnDMConexao::Reconectar(int ATentativas) { Reconectar(ATentativas, {}); }
+
+void TnDMConexao::Reconectar(int, const std::function<void()>& AEntre) {
   // Kept datasets hold statements of the connection that goes away.
   LiberarUtilitarios(this);
   db::TConnectParams params = FConnection->Params();
+  auto observador = FConnection->OnComando;
   try {
     if (FConnection->InTransaction()) FConnection->Rollback();
   } catch (...) {
@@ -150,7 +154,18 @@ void TnDMConexao::Reconectar(int) {
   FAoConfirmar.clear();
   FDepth = 0;
   FDoomed = false;
+  if (AEntre) {
+    try {
+      AEntre();
+    } catch (...) {
+      FConnection = db::Connect(params);
+      FConnection->OnComando = observador;
+      throw;
+    }
+  }
   FConnection = db::Connect(params);
+  FConnection->OnComando = observador;
+  ReligarTriggersAbandonados(*this);
 }
 
 std::unique_ptr<db::TDbStatement> TnDMConexao::Prepare(std::string_view ASql) {

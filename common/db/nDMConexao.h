@@ -42,12 +42,15 @@ class TnDMConexao {
   void ForceCommitStartTransaction(int AId);
   int TransactionDepth() const { return FDepth; }
   bool TransactionReadOnly() const { return FDepth > 0 && FReadOnly; }
-  // Closes and reopens the connection; an open transaction is lost (rolled back).
-  void Reconectar(int ATentativas = 1);
   // Work that must follow the open transaction's outermost commit (and never see its rollback):
   // queued, run in order once that commit succeeds, dropped when the transaction rolls back. With
   // no transaction open it runs at once. A failure of the work goes on to whoever committed.
   void AoConfirmar(std::function<void()> AWork);
+  // Closes and reopens the connection; an open transaction is lost (rolled back).
+  void Reconectar(int ATentativas = 1);
+  // The same, with AEntre run while the connection is closed (a wait, say). The new connection keeps
+  // the statement observer and switches on the triggers that dead runs left off.
+  void Reconectar(int ATentativas, const std::function<void()>& AEntre);
 
   // Prepares SQL with the framework's escapes translated; refused while a transaction is doomed.
   std::unique_ptr<db::TDbStatement> Prepare(std::string_view ASql);

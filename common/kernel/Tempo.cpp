@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "common/core/DateTime.h"
 #include "common/kernel/Environment.h"
@@ -77,5 +78,19 @@ void TempoInicio(TnCronometro& ACronometro) { ACronometro.Inicio = RelogioTempo(
 std::string TempoFinal(const TnCronometro& ACronometro) {
   return FormatarTempoDecorrido(RelogioTempo() - ACronometro.Inicio);
 }
+
+namespace {
+std::function<void(int64_t)>& EsperaParaTestes() {
+  static std::function<void(int64_t)> espera;
+  return espera;
+}
+}  // namespace
+
+void Esperar(int64_t AMilissegundos) {
+  if (EsperaParaTestes()) return EsperaParaTestes()(AMilissegundos);
+  if (AMilissegundos > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AMilissegundos));
+}
+
+void SetEsperaParaTestes(std::function<void(int64_t)> AEspera) { EsperaParaTestes() = std::move(AEspera); }
 
 }  // namespace fw

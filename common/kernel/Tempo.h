@@ -2,6 +2,7 @@
 // Time marks, stopwatches and the timing log of the tools. Elapsed times read "hh:mm:ss.zzz"
 // (hours past 99 keep all their digits), on a monotonic clock that tests may replace.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,10 @@ std::string FormatarTempoDecorrido(int64_t AMicros);
 // Monotonic microseconds; a fixed value for tests (nullptr: the real clock again).
 int64_t RelogioTempo();
 void SetRelogioTempoParaTestes(const int64_t* AMicros);
+
+// Waits on the program clock; tests and benchmarks may put a wait of their own in its place
+// (nullptr: the real wait again).
+void Esperar(int64_t AMilissegundos);
+void SetEsperaParaTestes(std::function<void(int64_t AMilissegundos)> AEspera);
 
 }  // namespace fw

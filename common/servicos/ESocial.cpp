@@ -55,6 +55,24 @@ constexpr const char* kCondicaoOrigem =
     "AND D.CODIGOESOCIALTRANSACAO = T.CODIGOESOCIALTRANSACAO AND D.TABELAORIGEM = :TORIG AND D.CHAVEORIGEM = :CORIG) "
     "AND T.CODIGOEMPRESA = :EMP";
 
+// The sequence above the queue's largest key, so that rows written by other means (imports, a
+// copy from another database) never collide with the keys it gives. Generators are outside
+// transactions: nothing here is undone by a rollback.
+void AcertarSequencia(TnDMConexao& AConexao) {
+  Variant maior = PegarValorCampo(AConexao, "ESOCIALTRANSACAO", "MAX(CODIGOESOCIALTRANSACAO)", "");
+  if (maior.IsNull() || maior.AsInt64() <= 0) return;
+  int64_t m = maior.AsInt64();
+  if (AConexao.TipoCon() == tcPostgreSQL) {
+    ExecutarSQL(AConexao, "SELECT setval('gen_esocialtransacao', GREATEST(" + ValorParaSQL(Variant(m)) +
+                              ", (SELECT last_value FROM gen_esocialtransacao)), true)");
+    return;
+  }
+  auto atual = ExecutarSQL(AConexao, "SELECT GEN_ID(GEN_ESOCIALTRANSACAO, 0) FROM RDB$DATABASE");
+  int64_t a = atual->Fields(0).AsLargeInt();
+  if (m > a)
+    ExecutarSQL(AConexao, "SELECT GEN_ID(GEN_ESOCIALTRANSACAO, " + ValorParaSQL(Variant(m - a)) + ") FROM RDB$DATABASE");
+}
+
 void ChecarTamanho(std::string_view AQue, std::string_view ATexto, size_t AMaximo) {
   if (ATexto.size() > AMaximo)
     throw Exception("eSocial: " + std::string(AQue) + " \"" + std::string(ATexto) + "\" excede " +
@@ -89,6 +107,7 @@ class TnESocialBanco final : public TnESocial, public TnComponent {
                                              : GravarFirebird(longo ? "BLOB SUB_TYPE TEXT" : "VARCHAR(2047) CHARACTER SET UTF8"));
       for (auto* c : {&FGravar, &FGravarLongo})
         if (*c) RegistrarUtilitarios(this, c);
+      AcertarSequencia(con);
       // The values stay where the statement reads them, found once.
       for (size_t i = 0; i < kNomes.size(); ++i) p[i] = &comando->ParamByName(kNomes[i]);
     }

@@ -91,6 +91,7 @@ TEST(SuiteHost, MenuJsonHasEveryPropertyForTheModuleSet) {
 TEST(SuiteHost, MenuTreeByCategoryPath) {
   Saida s = Host("menu");
   ASSERT_EQ(s.Rc, 0) << s.Err;
+  // Other menus of "05 Utilitários" may come before "110 Testes".
   const std::string esperado =
       "\n  110 Testes\n"
       "    ----\n"

@@ -118,6 +118,8 @@ TEST_P(DataServicesTest, KeptDatasetsGoWithTheirConnection) {
   RegistrarUtilitarios(&donoA, &principal);
   RegistrarUtilitarios(&donoB, &daOutra);
   EXPECT_THROW(RegistrarUtilitarios(nullptr, &segundo), EUsageError);
+  // Not kept: it must go before its connection does.
+  segundo.reset();
 
   // The other connection closes: only its owner goes.
   outra.reset();

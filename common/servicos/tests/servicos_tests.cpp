@@ -31,12 +31,19 @@ class ServicosTest : public test::TDbTest {
   static int64_t Qtd(const char* ATabela, const std::string& ACondicao = "1 = 1") {
     return PegarQtdRegistro(ATabela, "CODIGOEMPRESA", ACondicao);
   }
+  // What these tests queued (the demo rows of the queue left out).
+  static int64_t NaFila(const std::string& ACondicao = "1 = 1") {
+    return Qtd("ESOCIALTRANSACAO", "OPERACAO = 'FINALIZACAO_EMPRESA' AND " + ACondicao);
+  }
 };
 
 // Each operation is one queue row and its data row, keyed in call order, in the caller's
 // transaction: a rollback leaves none.
 TEST_P(ServicosTest, TheQueueWritesEachOperationInTheCallersTransaction) {
   SetUsuarioLogado({7, "ANA"});
+  // A row written by other means above the sequence: the keys given go past it.
+  ExecutarSQLDireto("INSERT INTO ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, OPERACAO, EVENTO) "
+                    "VALUES (2, 50, 'INCLUSAO', 'S-1000')");
   auto lotacao = ExecutarSQL("SELECT X.*, 3 AS TipoEvento FROM LOTACAO X WHERE X.CODIGOEMPRESA = 1 ORDER BY X.CODIGOLOTACAO");
   ASSERT_EQ(lotacao->RecordCount(), 2);
   TnOrigemESocial origem{"HISTORICOEMPRESA", "1;1;9", Variant::DateValue(EncodeDate(2025, 3, 31))};
@@ -51,9 +58,9 @@ TEST_P(ServicosTest, TheQueueWritesEachOperationInTheCallersTransaction) {
       "SELECT T.CODIGOESOCIALTRANSACAO, T.DATA, T.OPERACAO, T.EVENTO, T.TIPOENVIO, T.CODIGOUSUARIO, T.STATUS, "
       "D.TABELA, D.TIPOOPERACAO, D.DADOS, D.TABELAORIGEM, D.CHAVEORIGEM FROM ESOCIALTRANSACAO T JOIN ESOCIALDADOS D "
       "ON D.CODIGOEMPRESA = T.CODIGOEMPRESA AND D.CODIGOESOCIALTRANSACAO = T.CODIGOESOCIALTRANSACAO "
-      "ORDER BY T.CODIGOESOCIALTRANSACAO");
+      "WHERE T.OPERACAO = 'FINALIZACAO_EMPRESA' ORDER BY T.CODIGOESOCIALTRANSACAO");
   ASSERT_EQ(fila->RecordCount(), 2);
-  int64_t anterior = 0;
+  int64_t anterior = 50;
   int lot = 1;
   for (fila->First(); !fila->Eof(); fila->Next(), ++lot) {
     EXPECT_GT(fila->FieldByName("CODIGOESOCIALTRANSACAO").AsLargeInt(), anterior);
@@ -80,8 +87,8 @@ TEST_P(ServicosTest, TheQueueWritesEachOperationInTheCallersTransaction) {
   // Waiting operations move to another date; sent ones stay as they were sent.
   ExecutarSQLDireto("UPDATE ESOCIALTRANSACAO SET STATUS = 2 WHERE CODIGOESOCIALTRANSACAO = :C", {Variant(anterior)});
   EXPECT_EQ(eSocialFpa().RedatarOperacoes(1, "HISTORICOEMPRESA", "1;1;9", EncodeDate(2025, 4, 30)), 1);
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO", "DATA = DATE '2025-04-30'"), 1);
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO", "DATA = DATE '2025-03-31' AND STATUS = 2"), 1);
+  EXPECT_EQ(NaFila("DATA = DATE '2025-04-30'"), 1);
+  EXPECT_EQ(NaFila("DATA = DATE '2025-03-31' AND STATUS = 2"), 1);
 
   {
     TTransacao t;
@@ -90,15 +97,15 @@ TEST_P(ServicosTest, TheQueueWritesEachOperationInTheCallersTransaction) {
                                 false);
     t.RollBack();
   }
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 2);
-  EXPECT_EQ(Qtd("ESOCIALDADOS"), 2);
+  EXPECT_EQ(NaFila(), 2);
+  EXPECT_EQ(Qtd("ESOCIALDADOS", "TABELAORIGEM IS NOT NULL"), 2);
   // Without an origin, the day it was queued; outside a transaction, one of its own.
   eSocialFpa().GravarOperacao(1, "LOTACAO", "S-1020", "FINALIZACAO_EMPRESA", *lotacao, neoFinalizacao, netNormal, 0, false);
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO", "DATA = " + ValorParaSQL(Variant::DateValue(Date()))), 1);
+  EXPECT_EQ(NaFila("DATA = " + ValorParaSQL(Variant::DateValue(Date()))), 1);
   EXPECT_THROW(eSocialFpa().GravarOperacao(1, "UMA_TABELA_COM_NOME_LONGO_DEMAIS_PARA_A_FILA", "S-1020", "X", *lotacao,
                                            neoFinalizacao, netNormal, 0, false),
                Exception);
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 3);
+  EXPECT_EQ(NaFila(), 3);
   // A long row goes whole, accents and quotes included.
   std::string longo;
   for (int i = 0; i < 700; ++i) longo += "ção\"";
@@ -107,7 +114,7 @@ TEST_P(ServicosTest, TheQueueWritesEachOperationInTheCallersTransaction) {
   eSocialFpa().GravarOperacao(1, "LOTACAO", "S-1020", "FINALIZACAO_EMPRESA", *lotacao, neoFinalizacao, netNormal, 0, false);
   EXPECT_EQ(JsonValue::Parse(PegarValorCampo("ESOCIALDADOS", "DADOS", "TABELA = 'EMPRESA'").AsString())["TEXTO"].AsString(),
             longo);
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 5);
+  EXPECT_EQ(NaFila(), 5);
 }
 
 // An installed fake takes the calls and writes nothing; the scope puts the default back.
@@ -122,7 +129,7 @@ TEST_P(ServicosTest, AFakeQueueRecordsTheCalls) {
   EXPECT_EQ(fake.Operacoes[0].Evento, "S-1005");
   EXPECT_EQ(JsonValue::Parse(fake.Operacoes[0].Dados)["NOMEESTAB"].AsString(), "Filial Curitiba");
   EXPECT_EQ(&eSocialFpa() == &fake, false);
-  EXPECT_EQ(Qtd("ESOCIALTRANSACAO"), 0);
+  EXPECT_EQ(NaFila(), 0);
 }
 
 TEST_P(ServicosTest, TheEstablishmentControlKnowsTheBranchesWithARow) {
