@@ -94,7 +94,7 @@ class TnDMClientDataSet : public TnDataModule {
   // Builds the fields of the resource, binds the dataset's and provider's events to the handlers;
   // declares the web routes of the class's details (CriarRotasDetalhe) when its table says so.
   void DataModuleCreate() override;
-  // The host's open, in the framework's order (with a form, PodeConfigurarVisual first): AntesConfigurar, the form's properties, its standard
+  // The host's open, in the framework's order: AntesConfigurar, the form's properties, its standard
   // dataset actions, the module's actions and routes, dataset open, ConfigurarTabela, ConfigurarCampo
   // of each field, DepoisConfigurar. Visual set-up (PodeConfigurarVisual) is allowed on a desktop
   // module form (TnFrmVisual), not on the web.
