@@ -21,6 +21,7 @@ struct HostOptions {
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
+  std::string Estatistica;           // the customer-statistics database: a Firebird file or a conninfo
 };
 
 // A command adds its subcommand to the app; the callback runs after parsing.

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/db/BaseEstatistica.h"
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "host/HostConnection.h"
@@ -203,6 +205,15 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   fw::SetUsoInterno(AOptions.Internal);
   fw::SetModoTeste(AOptions.Test);
   fw::nDMDireitoUsuario().SetControleModulos(AOptions.ControleModulos);
+  // Read again for each command: a command may have changed the groups.
+  fw::nDMDireitoUsuario().DescartarDireitos();
+  if (!AOptions.Estatistica.empty()) {
+    const std::string& e = AOptions.Estatistica;
+    bool pg = e.find('=') != std::string::npos || e.rfind("postgres", 0) == 0;
+    if (!pg && e.find(':') == std::string::npos && !std::filesystem::exists(e))
+      throw fw::Exception("Base de dados de estatísticas não encontrada: " + e);
+    fw::SetBaseEstatistica(pg ? fw::tcPostgreSQL : fw::tcFirebird, e);
+  }
   if (!AOptions.User.empty()) {
     std::size_t n = 0;
     int codigo = 0;
@@ -220,6 +231,7 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   FRespondedor.Perguntas.clear();
   FJson = AOptions.Json;
   if (!FCarregado) {
+    fw::SetNomesPacotesSuite(PacotesSuite());
     fw::AbrirPacotes(FPacotes, PacotesSuite());
     for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
     FCarregado = true;
@@ -256,6 +268,7 @@ void HostContext::Conectar(const HostOptions& AOptions) {
 void HostContext::Encerrar() {
   fw::SetActionListPrincipal(nullptr);
   FMenu.reset();
+  FAcoesTodos.reset();
   fw::DestruirTodosDM();
   FPacotes.Fechar();
   FCarregado = false;
@@ -273,6 +286,16 @@ fw::TnActionList& HostContext::Menu() {
   FClassesDaAcao = std::move(classes);
   FModulosMenu = chave;
   return *FMenu;
+}
+
+fw::TnActionList& HostContext::AcoesTodosModulos() {
+  if (FAcoesTodos) return *FAcoesTodos;
+  auto lista = std::make_unique<fw::TnActionList>();
+  fw::TnPerModulos todos;
+  for (int i = 0; i < fw::TnPerModuloCount; ++i) todos.Include(i);
+  fw::GerarActions(*lista, [](fw::TnAction&) {}, todos);
+  FAcoesTodos = std::move(lista);
+  return *FAcoesTodos;
 }
 
 std::vector<std::string> DividirLinha(const std::string& ALine) {

@@ -4,6 +4,7 @@
 
 #include "common/kernel/ModuleManager.h"
 #include "host/HostCommands.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 
 namespace host {
@@ -24,6 +25,7 @@ void Call(const HostOptions& AOptions, const CallArgs& AArgs) {
   const fw::TnClass& cls = fw::GetClass(AArgs.Classe);
   if (!cls.FindMetodoWeb(AArgs.Metodo))
     throw fw::Exception("Método \"" + AArgs.Metodo + "\" não disponível em " + cls.ClassName() + ".");
+  ChecarDireito(cls, fw::TnOperacaoDireito::Leitura);
   // The web front-end calls the module the framework keeps.
   fw::TnDataModule* modulo = fw::CriarDM(cls.ClassName());
   std::string resposta = modulo->ChamarMetodoWeb(AArgs.Metodo, AArgs.Json);

@@ -8,6 +8,7 @@
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/PowerParam.h"
 #include "host/HostCommands.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 #include "host/HostJson.h"
 #include "host/Steps.h"
@@ -70,6 +71,7 @@ void ProcessoComPassos(const HostOptions& AOptions, const std::string& AClasse, 
   auto& ctx = HostContext::Get();
   ctx.Preparar(AOptions);
   ctx.Conectar(AOptions);
+  ChecarDireito(fw::GetClass(AClasse), fw::TnOperacaoDireito::Leitura);
   size_t chamadasAntes = fw::ChamadasRegistradas().size();
   fw::TnDMPtr<> modulo = fw::CriarDMNovo(AClasse);
   auto* processo = dynamic_cast<fw::TnDMPowerParam*>(modulo.get());

@@ -28,6 +28,8 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--answer", AOptions.Answers, "answer to the next question (button caption)")->take_all();
   AApp.add_flag("--json", AOptions.Json, "machine-readable output");
   AApp.add_option("--plugin", AOptions.Plugins, "a further library to load (path)")->take_all();
+  AApp.add_option("--estatistica", AOptions.Estatistica,
+                  "the customer-statistics database: a Firebird file or a PostgreSQL connection string");
   AApp.require_subcommand(1);
   // Global options may also follow the command.
   AApp.fallthrough();

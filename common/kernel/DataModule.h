@@ -3,12 +3,14 @@
 // life-cycle state, interfaces by name and web entry points.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Component.h"
 
 namespace fw {
 
+class TnClientDataSet;
 class TnForm;
 
 // Life cycle: Construido (constructor ran) -> Criando (creation handlers) -> Criado -> Destruindo -> Destruido.
@@ -81,6 +83,10 @@ class TnDataModule : public TnComponent {
   I* GetInterface() {
     return dynamic_cast<I*>(this);
   }
+
+  // Datasets the module keeps besides its main one (in-memory lists, result sets), for those who
+  // show every dataset of a module; none by default.
+  virtual std::vector<TnClientDataSet*> DataSetsAdicionais() { return {}; }
 
   // Calls a web entry point of the module's class by name; an unknown name raises fw::Exception.
   std::string ChamarMetodoWeb(std::string_view AMetodo, const std::string& AJson);
