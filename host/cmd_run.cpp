@@ -44,8 +44,10 @@ void ImprimirDataSets(const TnSessaoPassos& ASessao, const fw::TnDataModule& AMo
   for (const auto& [m, ds] : ASessao.DataSets()) {
     if (ds->FieldCount() == 0) continue;
     std::vector<std::string> linhas = LinhasVisiveisTexto(*ds);
-    std::cout << (m == &AModulo ? std::string("Grade") : "Detalhe " + m->ClassName()) << " (" << linhas.size() - 1
-              << "):\n";
+    auto* grade = dynamic_cast<const fw::TnDMPowerParamGrid*>(&AModulo);
+    bool principal = m == &AModulo && (!grade || ds == &const_cast<fw::TnDMPowerParamGrid*>(grade)->nClientDataSet());
+    std::cout << (principal ? std::string("Grade") : m == &AModulo ? "Lista " + ds->Name() : "Detalhe " + m->ClassName())
+              << " (" << linhas.size() - 1 << "):\n";
     for (const auto& l : linhas) std::cout << "  " << l << "\n";
   }
 }

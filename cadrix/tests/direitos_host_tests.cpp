@@ -79,17 +79,26 @@ TEST_P(DireitosHostTest, MenuOfTheGroupModulesBySetAndOption) {
                            "Usuários por Grupo", 2, false, false, false, false};
   const Esperado kDireito{"actTnVevDMGrupoUsuarioDireito", "", "Grupo para Usuários - Direitos", 0,
                           false, false, false, false};
+  const Esperado kModulo{"actTnVevDCModulo", "Consultas", "Códigos para Módulos Brevant", 0, false, false, false, true};
+  const Esperado kLegenda{"actTnVevDCModuloLegenda", "Consultas", "Códigos para Módulos Brevant", 0,
+                          false, false, false, false};
+  const Esperado kGerar{"actTnVevDPGerarDireitoUsuario", "Processos", "Gerar Direitos de Usuários", 350,
+                        false, false, false, true};
   struct Caso {
     std::string Modulos;
     bool Opcao;
     std::vector<const Esperado*> Acoes;
     std::vector<const char*> Ausentes;
   } casos[] = {
-      {"15", false, {&kGrupo, &kPtx}, {"actTnVevDMUsuarioGrupoUsu", "actTnVevDCUsuarioGrupoUsu", "actTnVevDMGrupoUsuarioDireito"}},
+      {"15", false, {&kGrupo, &kPtx},
+       {"actTnVevDMUsuarioGrupoUsu", "actTnVevDCUsuarioGrupoUsu", "actTnVevDMGrupoUsuarioDireito", "actTnVevDCModulo",
+        "actTnVevDPGerarDireitoUsuario"}},
       {"15", true, {&kGrupo, &kPtx}, {"actTnVevDMUsuarioGrupoUsu", "actTnVevDCUsuarioGrupoUsu"}},
-      {"0", false, {&kGrupo, &kPtx, &kConsulta, &kDireito}, {"actTnVevDMUsuarioGrupoUsu"}},
-      {"0", true, {&kGrupo, &kUsuarios, &kPtx, &kConsulta, &kDireito}, {}},
-      {"1", true, {&kPtx}, {"actTnVevDMGrupoUsuario", "actTnVevDMUsuarioGrupoUsu", "actTnVevDCUsuarioGrupoUsu"}},
+      {"0", false, {&kGrupo, &kPtx, &kConsulta, &kDireito, &kModulo, &kLegenda, &kGerar}, {"actTnVevDMUsuarioGrupoUsu"}},
+      {"0", true, {&kGrupo, &kUsuarios, &kPtx, &kConsulta, &kDireito, &kModulo, &kLegenda, &kGerar}, {}},
+      {"1", true, {&kPtx},
+       {"actTnVevDMGrupoUsuario", "actTnVevDMUsuarioGrupoUsu", "actTnVevDCUsuarioGrupoUsu", "actTnVevDCModulo"}},
+      {"9", false, {&kPtx, &kModulo, &kLegenda}, {"actTnVevDMGrupoUsuario", "actTnVevDPGerarDireitoUsuario"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Modulos + (c.Opcao ? " com a opção" : " sem a opção"));
@@ -255,6 +264,56 @@ TEST_P(DireitosHostTest, UsersPerGroupOnAStatisticsDatabaseOfItsOwn) {
   s = Host({"--estatistica", Banco().Pasta() + "/nao-existe.fdb", "open", "TnVevDMUsuarioGrupoUsuPTX"});
   EXPECT_EQ(s.Rc, 1);
   EXPECT_EQ(s.Err, "Base de dados de estatísticas não encontrada: " + Banco().Pasta() + "/nao-existe.fdb\n");
+}
+
+TEST_P(DireitosHostTest, CatalogueAndRightsGridThroughTheHost) {
+  TSaidaHost s = Host({"open", "TnVevDCModuloLegenda", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json j = json::parse(s.Out);
+  EXPECT_EQ(j["kind"], "consulta");
+  EXPECT_EQ(j["form"]["caption"], "Códigos para Módulos do Brevant");
+  json empresa = nullptr;
+  for (const auto& r : j["rows"])
+    if (r["NomeInterno"] == "TnVevDMEmpresa") empresa = r;
+  ASSERT_FALSE(empresa.is_null());
+  EXPECT_EQ(empresa["CODIGOMODULOINT"], 0);
+  EXPECT_EQ(empresa["Legenda"], "Empresas");
+  EXPECT_EQ(empresa["Menu"], "N/A");
+  EXPECT_EQ(empresa["Hash"], GetHashComp("actTnVevDMEmpresa"));
+  // In memory: it writes nothing.
+  s = Host({"open", "TnVevDCModuloLegenda", "--insert", "Legenda=x"});
+  EXPECT_EQ(s.Rc, 1);
+
+  s = Host({"run", "TnVevDPGerarDireitoUsuario", "-p", "pCodigoGrupoUsuario=1..2", "-p", "pCODIGOMODULOINT=0", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  j = json::parse(s.Out);
+  EXPECT_EQ(j["status"], "concluído");
+  std::vector<std::string> colunas;
+  for (const auto& f : j["grid"]["fields"]) colunas.push_back(f["name"]);
+  EXPECT_EQ(colunas, (std::vector<std::string>{"CodigoGrupo", "DescrGrupo", "CodigoModulo", "DescrModulo",
+                                               "CodigoLegenda", "Legenda", "Categoria", "TipoDireito", "NaoInformado",
+                                               "Nenhum", "Leitura", "Inclusao", "Atualizacao", "Exclusao", "Total",
+                                               "FiltroDireito"}));
+  int linhasEmpresa = 0;
+  for (const auto& r : j["grid"]["rows"])
+    if (r["Legenda"] == "Empresas") {
+      ++linhasEmpresa;
+      EXPECT_EQ(r["Total"], 1);
+      EXPECT_EQ(r["NaoInformado"], 0);
+      EXPECT_TRUE(r["Nenhum"].is_null());
+    }
+  EXPECT_EQ(linhasEmpresa, 2);
+  json usuarios = nullptr;
+  for (const auto& d : j["datasets"])
+    if (d["name"] == "cdsUsuarios") usuarios = d;
+  ASSERT_FALSE(usuarios.is_null());
+  std::vector<std::string> membros;
+  for (const auto& r : usuarios["rows"])
+    membros.push_back(std::to_string(r["CodigoGrupo"].get<int>()) + ":" + r["NomeUsuario"].get<std::string>());
+  EXPECT_EQ(membros, (std::vector<std::string>{"1:SUPERVISOR", "1:SUPORTE#W", "2:ANA"}));
+  s = Host({"run", "TnVevDPGerarDireitoUsuario"});
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_NE(s.Err.find("Código Grupo"), std::string::npos) << s.Err;
 }
 
 SUITE_DB_ENGINES(DireitosHostTest);

@@ -69,6 +69,33 @@ int BitOperacao(TnOperacaoDireito AOperacao) {
 
 bool ConcedeNivel(int ANiveis, TnOperacaoDireito AOperacao) { return (ANiveis & BitOperacao(AOperacao)) != 0; }
 
+std::array<std::optional<int>, 7> NiveisGradeDireito(std::optional<int> AValor, long long ATipoDireito) {
+  std::array<std::optional<int>, 7> r;
+  if (!AValor || (ATipoDireito != 0 && ATipoDireito != 1)) {
+    r[ncnNaoInformado] = 1;
+    return r;
+  }
+  r[ncnNaoInformado] = 0;
+  int v = *AValor;
+  if (ATipoDireito == 0) {
+    if (v == ndNenhum) r[ncnNenhum] = 1;
+    else if (v == ndTotal) r[ncnTotal] = 1;
+    else r[ncnNaoInformado] = 1;
+    return r;
+  }
+  switch (v) {
+    case ndNaoInformado: r[ncnNaoInformado] = 1; return r;
+    case ndNenhum: r[ncnNenhum] = 1; return r;
+    case ndLeitura: r[ncnLeitura] = 1; return r;
+    case ndTotal: r[ncnTotal] = 1; return r;
+    default: break;
+  }
+  if (v & ndInclusao) r[ncnInclusao] = 1;
+  if (v & ndAtualizacao) r[ncnAtualizacao] = 1;
+  if (v & ndExclusao) r[ncnExclusao] = 1;
+  return r;
+}
+
 TnMapaDireitos LerDireitos(std::string_view ATexto) {
   TnMapaDireitos r;
   std::size_t ini = ATexto.find_first_not_of(" \t\r\n");

@@ -1,8 +1,10 @@
 #pragma once
 // Rights values and right keys as the rights machinery stores them: a group's rights in one product
 // module are a JSON object from the right key (decimal) to the value, {"166497841":56}.
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,12 @@ std::string TextoDireito(int AValor);
 int NiveisDireito(int AValor, long long ATipoDireito);
 bool ConcedeNivel(int ANiveis, TnOperacaoDireito AOperacao);
 int BitOperacao(TnOperacaoDireito AOperacao);
+
+// The rights grid's level columns of a group's right (NaoInformado, Nenhum, Leitura, Inclusao,
+// Atualizacao, Exclusao, Total): 1 marks the level; a column the right says nothing of stays empty.
+// No right recorded, or a right kind other than simple (0) and detailed (1), is not informed.
+enum TnColunaNivel : int { ncnNaoInformado, ncnNenhum, ncnLeitura, ncnInclusao, ncnAtualizacao, ncnExclusao, ncnTotal };
+std::array<std::optional<int>, 7> NiveisGradeDireito(std::optional<int> AValor, long long ATipoDireito);
 
 using TnMapaDireitos = std::map<uint32_t, int>;
 // The DIREITO text: a JSON object of decimal keys and integer values; an empty text is no right.
