@@ -197,11 +197,13 @@ json FormJson(const fw::TnForm& AForm) {
 }
 
 // The edits a module put on its form outside the field editors: a selector's code, a search text.
-void EditsTexto(const fw::TnControl& AControl, std::vector<std::string>& ALinhas) {
+void EditsTexto(const fw::TnControl& AControl, std::vector<std::string>& ALinhas, bool AEditores = false) {
   for (const fw::TnControl* c : AControl.Controls()) {
-    if (fw::SameName(c->Name(), "nScrollBox")) continue;
-    if (auto* e = dynamic_cast<const fw::TnEdit*>(c)) ALinhas.push_back("  " + e->Name() + ": " + e->Text);
-    EditsTexto(*c, ALinhas);
+    bool editores = AEditores || fw::SameName(c->Name(), "nScrollBox");
+    // The field editors show in the record; an edit of the module's own shows when it holds a text.
+    if (auto* e = dynamic_cast<const fw::TnEdit*>(c); e && (!editores || !e->Text.empty()))
+      ALinhas.push_back("  " + e->Name() + ": " + e->Text);
+    EditsTexto(*c, ALinhas, editores);
   }
 }
 

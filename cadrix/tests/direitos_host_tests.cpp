@@ -316,6 +316,37 @@ TEST_P(DireitosHostTest, CatalogueAndRightsGridThroughTheHost) {
   EXPECT_NE(s.Err.find("Código Grupo"), std::string::npos) << s.Err;
 }
 
+TEST_P(DireitosHostTest, PerModuleTreeThroughTheHost) {
+  // Searching as a user types and clicks; the selected node shows in the tree's JSON.
+  TSaidaHost s = Host({"open", "TnVevDMGrupoUsuarioDireitosnBase", "--where", "CODIGOGRUPOUSUARIO=2", "--type",
+                       "EdtPesquisar=usuá", "--key", "EdtPesquisar=Enter", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  json j = json::parse(s.Out);
+  ASSERT_EQ(j["rightsTrees"].size(), 1u);
+  const json& t = j["rightsTrees"][0];
+  ASSERT_GE(t["selected"].get<int>(), 0);
+  EXPECT_EQ(t["nodes"][t["selected"].get<int>()]["caption"], "Usuários");
+  EXPECT_EQ(t["focused"], true);
+  s = Host({"open", "TnVevDMGrupoUsuarioDireitosnBase", "--where", "CODIGOGRUPOUSUARIO=2", "--type",
+            "EdtPesquisar=usuá", "--action", "Anterior", "--json"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  j = json::parse(s.Out);
+  EXPECT_EQ(j["rightsTrees"][0]["nodes"][j["rightsTrees"][0]["selected"].get<int>()]["caption"],
+            "Definição de Grupos de Usuários (Níveis)");
+  // A right set in the tree is written with the module's record.
+  s = Host({"open", "TnVevDMGrupoUsuarioDireitosnBase", "--where", "CODIGOGRUPOUSUARIO=2", "--direito",
+            "npmnVev_actTnVevDMGrupoUsuario=56"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(Valor(2, "actTnVevDMGrupoUsuario"), 56);
+  EXPECT_EQ(Valor(2, "actTnVevDMEmpresa"), 56);
+  // Its right is the access profiles': a user without it opens nothing.
+  s = Host({"--user", "2", "open", "TnVevDMGrupoUsuarioDireitosnBase"});
+  EXPECT_EQ(s.Rc, 1);
+  EXPECT_EQ(s.Err, "Usuário sem permissão para \"Grupo para Usuários - Direitos\".\n");
+  Gravar(2, "actTnVevDMGrupoUsuarioDireitos", 56);
+  EXPECT_EQ(Host({"--user", "2", "open", "TnVevDMGrupoUsuarioDireitosnBase"}).Rc, 0);
+}
+
 SUITE_DB_ENGINES(DireitosHostTest);
 
 }  // namespace

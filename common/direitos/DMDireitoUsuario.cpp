@@ -66,6 +66,9 @@ void CriarActions(TnActionList& AActionList, const std::vector<TnProcGerarAction
   }
 }
 
+// Defined here, so that the interface's type is the framework's in every library.
+InDireitoUsuario::~InDireitoUsuario() = default;
+
 // ---- the module ----
 
 const TnRecursoForm* TnDMDireitoUsuario::TClass::RecursoForm() const {
@@ -88,6 +91,18 @@ TnDMDireitoUsuario::TnDMDireitoUsuario() = default;
 
 TnDMDireitoUsuario::~TnDMDireitoUsuario() {
   if (FTreeView) FTreeView->SetAoLiberar(nullptr);
+}
+
+void TnDMDireitoUsuario::DataModuleCreate() {
+  TnDMClientDataSet::DataModuleCreate();
+  nDataSetProvider().CondicaoDinamica = [this] {
+    return FCodigoGrupoUsuario > 0 ? "t_t.CODIGOGRUPOUSUARIO = " + ValorParaSQL(Variant(FCodigoGrupoUsuario)) : std::string();
+  };
+}
+
+void TnDMDireitoUsuario::ReabrirDataSet() {
+  if (nClientDataSet().Active()) nClientDataSet().Close();
+  nClientDataSetOpen();
 }
 
 void TnDMDireitoUsuario::DataModuleDestroy() {

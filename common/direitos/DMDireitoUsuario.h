@@ -36,7 +36,7 @@ class InDireitoUsuario {
  public:
   static constexpr const char* NomeInterface = "InDireitoUsuario";
   static constexpr const char* GUID = "{39F82933-3406-43D4-B4EE-73DFDED2345F}";
-  virtual ~InDireitoUsuario() = default;
+  virtual ~InDireitoUsuario();
   virtual void SetarDireitos(int ACodigoGrupoUsuario, const std::map<std::string, int>& ADireitos) = 0;
 };
 
@@ -51,7 +51,11 @@ class TnDMDireitoUsuario : public TnDMClientDataSet {
 
   TnDMDireitoUsuario();
   ~TnDMDireitoUsuario() override;
+  // Its dataset holds the rows of the group set (every row while none is).
+  void DataModuleCreate() override;
   void DataModuleDestroy() override;
+  // Closes and opens the dataset again, on the rows of the group set now.
+  void ReabrirDataSet();
 
   // The group whose rights the tree shows, loads and saves (0: none).
   void SetCodigoGrupoUsuario(int ACodigo) { FCodigoGrupoUsuario = ACodigo; }
