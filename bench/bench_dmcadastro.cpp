@@ -3,13 +3,17 @@
 // PostgreSQL when SUITE_TEST_PG holds a connection string (a schema of its own, dropped at the end).
 //
 //   bench_dmcadastro --benchmark_min_time=2
+//   bench_dmcadastro --benchmark_filter=AbrirAlternado   (the open's ratio on a busy machine)
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -158,8 +162,11 @@ struct TFb {
   }
 };
 
+// In the kind of transaction the module's provider reads in (read-only, read committed), so that
+// both sides ask the engine for the same work.
 std::vector<TLinha> LerFirebird(TFb& AFb) {
-  ITransaction* tra = AFb.Att->startTransaction(&AFb.St, 0, nullptr);
+  const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  ITransaction* tra = AFb.Att->startTransaction(&AFb.St, sizeof tpb, tpb);
   IStatement* stmt =
       AFb.Att->prepare(&AFb.St, tra, 0, "SELECT ID, NOME, VALOR, DATA, QTD FROM BENCH5", 3, IStatement::PREPARE_PREFETCH_METADATA);
   IMessageMetadata* meta = stmt->getOutputMetadata(&AFb.St);
@@ -285,6 +292,77 @@ void AbrirDireto(benchmark::State& AState, TMotor* AMotor) {
   AState.SetItemsProcessed(AState.iterations() * kLinhas);
 }
 
+// Module and engine client in turn, in one process, the order swapped each round: a busy machine
+// weighs on both sides alike, so the two medians compare where separate runs would not. razao is
+// their quotient, razao_rodadas the median of each round's own quotient (steadier when the load
+// changes during the run).
+constexpr int kRodadasAlternadas = 30;
+
+double Mediana(std::vector<double> AValores) {
+  std::sort(AValores.begin(), AValores.end());
+  size_t n = AValores.size();
+  if (n == 0) return 0;
+  return n % 2 ? AValores[n / 2] : (AValores[n / 2 - 1] + AValores[n / 2]) / 2;
+}
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void AbrirAlternado(benchmark::State& AState, TMotor* AMotor) {
+  TConexaoDoMotor c(*AMotor);
+  std::unique_ptr<TFb> fb;
+  PGconn* conn = nullptr;
+  if (AMotor->Tipo == tcFirebird)
+    fb = std::make_unique<TFb>(AMotor->Arquivo);
+  else
+    conn = PQconnectdb(AMotor->ConnInfo.c_str());
+  auto modulo = [&] {
+    auto m = CriarDMNovo<TnDMClientDataSet>("TnBenchDM");
+    auto form = ConfigurarCadastro(*m);
+    if (m->nClientDataSet().RecordCount() != kLinhas) AState.SkipWithError("contagem errada");
+    m->SetForm(nullptr);
+    LiberarDM(m);
+  };
+  auto direto = [&] {
+    if (fb)
+      benchmark::DoNotOptimize(LerFirebird(*fb));
+    else
+      benchmark::DoNotOptimize(LerPostgres(conn));
+  };
+  std::vector<double> mWall, mCpu, dWall, dCpu;
+  auto medir = [](auto& AWork, std::vector<double>& AWall, std::vector<double>& ACpu) {
+    double cpu = CpuMs();
+    auto t = std::chrono::steady_clock::now();
+    AWork();
+    AWall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    ACpu.push_back(CpuMs() - cpu);
+  };
+  bool moduloPrimeiro = true;
+  for (auto _ : AState) {
+    if (moduloPrimeiro) {
+      medir(modulo, mWall, mCpu);
+      medir(direto, dWall, dCpu);
+    } else {
+      medir(direto, dWall, dCpu);
+      medir(modulo, mWall, mCpu);
+    }
+    moduloPrimeiro = !moduloPrimeiro;
+  }
+  if (conn) PQfinish(conn);
+  AState.counters["modulo_ms"] = Mediana(mWall);
+  AState.counters["direto_ms"] = Mediana(dWall);
+  AState.counters["razao"] = Mediana(mWall) / Mediana(dWall);
+  // Each round's own ratio: its two sides ran in the same second.
+  std::vector<double> pares;
+  for (size_t i = 0; i < mWall.size(); ++i) pares.push_back(mWall[i] / dWall[i]);
+  AState.counters["razao_rodadas"] = Mediana(pares);
+  AState.counters["modulo_cpu"] = Mediana(mCpu);
+  AState.counters["direto_cpu"] = Mediana(dCpu);
+}
+
 // Outside the timing: the rows go, and a full read collects their garbage on Firebird, so neither side
 // pays for the previous round.
 void EsvaziarInseridos() {
@@ -355,6 +433,10 @@ int main(int argc, char** argv) {
   for (TMotor& m : gMotores) {
     benchmark::RegisterBenchmark(("AbrirModulo/" + m.Nome).c_str(), AbrirModulo, &m)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("AbrirDireto/" + m.Nome).c_str(), AbrirDireto, &m)->Unit(benchmark::kMillisecond);
+    // Time per pair (one open of each side); the counters hold each side's median in ms.
+    benchmark::RegisterBenchmark(("AbrirAlternado/" + m.Nome).c_str(), AbrirAlternado, &m)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kRodadasAlternadas);
     benchmark::RegisterBenchmark(("GravarModulo/" + m.Nome).c_str(), GravarModulo, &m, true)->Unit(benchmark::kMillisecond);
     // The same records posted in memory only: the part of the apply that is not the engine's.
     benchmark::RegisterBenchmark(("PostarModulo/" + m.Nome).c_str(), GravarModulo, &m, false)->Unit(benchmark::kMillisecond);

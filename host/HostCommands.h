@@ -13,6 +13,7 @@ struct HostOptions {
   std::string PgConnInfo;                    // PostgreSQL instead, when given
   std::string User;
   std::string Modules = "0";  // product-module set passed to GerarPrincAction
+  int Modulo = 0;             // the product module the host runs as (PegarModuloAtual)
   std::string HostMode = "desktop";
   bool Internal = false;
   bool Test = false;
@@ -22,6 +23,8 @@ struct HostOptions {
   bool Json = false;
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
   std::string Estatistica;           // the customer-statistics database: a Firebird file or a conninfo
+  std::vector<std::string> Forms;    // CLASS:FIELD=VALUE typed into a form shown modally
+  std::string Exe;                   // the executable name the libraries see at load
 };
 
 // A command adds its subcommand to the app; the callback runs after parsing.

@@ -9,16 +9,19 @@
 #include <iostream>
 
 #include "common/core/Exceptions.h"
+#include "common/data/DMClientDataSet.h"
 #include "common/db/BaseEstatistica.h"
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
-#include "host/HostConnection.h"
-#include "host/PacotesSuite.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
+#include "common/kernel/PowerParam.h"
 #include "common/kernel/Progress.h"
+#include "host/HostConnection.h"
+#include "host/PacotesSuite.h"
+#include "host/Steps.h"
 
 namespace host {
 namespace {
@@ -148,6 +151,45 @@ bool TerminalResponder::ResponderCaixa(fw::TnPergunta& APergunta) {
   return true;
 }
 
+int TerminalResponder::ResponderFormulario(fw::TnForm& AForm) {
+  if (AoMostrarFormulario)
+    if (std::optional<int> r = AoMostrarFormulario(AForm)) return *r;
+  fw::TnDataModule* modulo = AForm.Modulo;
+  if (!modulo) return fw::mrCancel;
+  std::vector<std::pair<std::string, std::string>> valores;
+  for (const std::string& f : FFormularios) {
+    std::size_t dois = f.find(':');
+    std::size_t igual = f.find('=', dois == std::string::npos ? 0 : dois);
+    if (dois == std::string::npos || igual == std::string::npos || dois == 0 || igual == dois + 1)
+      throw fw::Exception("--form inválido: \"" + f + "\" (use CLASSE:CAMPO=VALOR).");
+    if (fw::ChaveNomeClasse(f.substr(0, dois)) != fw::ChaveNomeClasse(modulo->ClassName())) continue;
+    valores.emplace_back(f.substr(dois + 1, igual - dois - 1), f.substr(igual + 1));
+  }
+  if (valores.empty()) return fw::mrCancel;
+  if (auto* processo = dynamic_cast<fw::TnDMPowerParam*>(modulo)) {
+    for (const auto& [alias, valor] : valores) {
+      fw::TnpqParamItem* item = processo->npqPowerParam().Find(alias);
+      if (!item) throw fw::Exception("O processo " + modulo->ClassName() + " não tem o parâmetro " + alias + ".");
+      if (!item->Habilitado) throw fw::Exception("O parâmetro " + item->Caption + " está desabilitado.");
+      processo->npqPowerParam().SetValor(alias, valor);
+    }
+    processo->ExecutarProcesso();
+    return fw::mrOk;
+  }
+  auto* cadastro = dynamic_cast<fw::TnDMClientDataSet*>(modulo);
+  if (!cadastro) return fw::mrCancel;
+  fw::TnClientDataSet& ds = cadastro->nClientDataSet();
+  ds.Edit();
+  for (const auto& [campo, valor] : valores) DigitarCampo(ds.FieldByName(campo), valor);
+  ds.Post();
+  if (cadastro->ApplyUpdates(0) > 0) {
+    std::string erro = cadastro->ReconcileErros();
+    ds.CancelUpdates();
+    throw fw::Exception(erro.empty() ? "O registro não foi gravado." : erro);
+  }
+  return fw::mrOk;
+}
+
 void HostTransactionProvider::StartTransaction() {
   if (fw::TemConexaoPrincipal()) FConexao.StartTransaction();
   ++FNivel;
@@ -192,7 +234,7 @@ HostContext& HostContext::Get() {
   return *gContext;
 }
 
-void HostContext::Preparar(const HostOptions& AOptions) {
+void HostContext::Preparar(const HostOptions& AOptions, bool ACarregar) {
   for (const auto& v : AOptions.Vars) {
     auto eq = v.find('=');
     if (eq == std::string::npos || eq == 0)
@@ -229,13 +271,29 @@ void HostContext::Preparar(const HostOptions& AOptions) {
   if (FModulos.Empty()) throw fw::Exception("Informe ao menos um módulo em --modules.");
   FRespondedor.SetRespostas(AOptions.Answers);
   FRespondedor.Perguntas.clear();
+  FRespondedor.SetFormularios(AOptions.Forms);
+  FRespondedor.AoMostrarFormulario = nullptr;
   FJson = AOptions.Json;
-  if (!FCarregado) {
-    fw::SetNomesPacotesSuite(PacotesSuite());
-    fw::AbrirPacotes(FPacotes, PacotesSuite());
-    for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
-    FCarregado = true;
-  }
+  if (!FCarregado)
+    fw::SetNomeArquivoExecutavel(!AOptions.Exe.empty()          ? AOptions.Exe
+                                 : AOptions.HostMode == "http" ? std::string("morvane.exe")
+                                                               : std::string());
+  if (ACarregar) Carregar(AOptions);
+}
+
+void HostContext::Carregar(const HostOptions& AOptions) {
+  if (FCarregado) return;
+  // The libraries' creation handlers read the product module and the installation's options.
+  fw::SetModuloAtual(AOptions.Modulo);
+  LerOpcoesAntesDeCarregar(AOptions);
+  fw::SetNomesPacotesSuite(PacotesSuite());
+  fw::AbrirPacotes(FPacotes, PacotesSuite());
+  for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
+  FCarregado = true;
+}
+
+void HostContext::IncluirModulos(const std::vector<int>& AIds) {
+  for (int id : AIds) FModulos.Include(id);
 }
 
 namespace {
@@ -263,6 +321,25 @@ void HostContext::Conectar(const HostOptions& AOptions) {
   if (fw::TemConexaoPrincipal()) return;
   AbrirConexaoHost(AOptions);
   if (fw::TabelaCampoExiste("OPCAOSISTEMA")) CarregarConfiguracao();
+  // The logged user by name, as the rights see it (the maker's internal users end in "#W").
+  fw::TnUsuario u = fw::UsuarioLogado();
+  if (!AOptions.User.empty() && fw::TabelaCampoExiste("USUARIO")) {
+    fw::Variant nome = fw::PegarValorCampo("USUARIO", "NOMEUSUARIO", "CODIGOUSUARIO = " + fw::ValorParaSQL(fw::Variant(u.Codigo)));
+    if (!nome.IsNull()) fw::SetUsuarioLogado({u.Codigo, nome.AsString()});
+  }
+}
+
+void HostContext::LerOpcoesAntesDeCarregar(const HostOptions& AOptions) {
+  if (fw::TemConexaoPrincipal()) return;
+  // Only a database that is there: no command but init creates one.
+  bool local = AOptions.PgConnInfo.empty() && AOptions.DbFile.find(':') == std::string::npos;
+  if (local && !std::filesystem::exists(AOptions.DbFile)) return;
+  try {
+    Conectar(AOptions);
+  } catch (const std::exception&) {
+    // Commands that need the database open it again and tell why they cannot.
+    if (fw::TemConexaoPrincipal()) fw::DefinirConexaoPrincipal(nullptr);
+  }
 }
 
 void HostContext::Encerrar() {

@@ -1,7 +1,9 @@
 #pragma once
 // What suite-host keeps between commands: the loaded libraries, the menu, the responders and the
 // progress line. Owned by main, so it is torn down before the libraries' statics.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +30,19 @@ class TerminalResponder : public fw::TnRespondedor {
   int Responder(const fw::TnPergunta& APergunta) override;
   bool ResponderCaixa(fw::TnPergunta& APergunta) override;
   void CaixaRespondida(const fw::TnPergunta& APergunta) override { Perguntas.push_back(APergunta); }
+  // A form shown modally: the command's own handler first (AoMostrarFormulario; an empty answer
+  // passes it on), then the --form values for its module's class, typed and posted (a process runs),
+  // answering OK; without values it closes unsaved.
+  int ResponderFormulario(fw::TnForm& AForm) override;
+  void SetFormularios(std::vector<std::string> AValores) { FFormularios = std::move(AValores); }
+  std::function<std::optional<int>(fw::TnForm& AForm)> AoMostrarFormulario;
   // The questions of the current command, with answers.
   std::vector<fw::TnPergunta> Perguntas;
 
  private:
   std::vector<std::string> FRespostas;
   std::size_t FProxima = 0;
+  std::vector<std::string> FFormularios;
 };
 
 // A run's transaction goes to the working connection when one is open; without one (commands that
@@ -60,12 +69,19 @@ class HostContext {
   static HostContext& Get();
 
   // Applies the global options (external variables, host mode, internal and test modes, user,
-  // module set, answers) and loads the libraries on first use.
-  void Preparar(const HostOptions& AOptions);
+  // module set, answers, the executable's name: "morvane.exe" in the HTTP host unless --exe says
+  // otherwise) and, with ACarregar, loads the libraries on first use.
+  void Preparar(const HostOptions& AOptions, bool ACarregar = true);
+  // Loads the libraries on first use (after Conectar, the libraries see the configuration).
+  void Carregar(const HostOptions& AOptions);
+  // Adds product modules to the menu's set.
+  void IncluirModulos(const std::vector<int>& AIds);
   // Opens the application database of --db/--pg as the working connection, once.
   void Conectar(const HostOptions& AOptions);
   // Frees the modules and closes the libraries, newest first.
   void Encerrar();
+  // Before the libraries load: the options row of the database the options name, when it exists.
+  void LerOpcoesAntesDeCarregar(const HostOptions& AOptions);
 
   // The menu for the module set: every registered class's GerarPrincAction, in registration order.
   fw::TnActionList& Menu();

@@ -23,6 +23,8 @@ bool BlobNaoLido(const fw::TnField& AField) {
 json ValorJson(const fw::TnField& AField) {
   if (BlobNaoLido(AField)) return kBlobNaoLido;
   const fw::Variant& v = AField.Value();
+  // Hidden input (a password) is never printed.
+  if (!v.IsNull() && !AField.Definicao().PasswordChar().empty()) return "***";
   switch (v.Kind()) {
     case fw::TVarKind::Null: return nullptr;
     case fw::TVarKind::Boolean: return v.AsBoolean();
@@ -80,6 +82,7 @@ std::vector<T> LerVisiveis(const fw::TnClientDataSet& ADataSet, F AFazer) {
 std::string TextoCampo(const fw::TnField& AField) {
   if (BlobNaoLido(AField)) return kBlobNaoLido;
   if (AField.IsNull()) return "";
+  if (!AField.Definicao().PasswordChar().empty()) return "***";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -95,11 +94,6 @@ void Imprimir(const No& ANo, int ANivel) {
 void Menu(const HostOptions& AOptions) {
   auto& ctx = HostContext::Get();
   ctx.Preparar(AOptions);
-  // The suite options (the old rights model among them) decide some actions: read them when there
-  // is a database; a menu without one is made with the defaults.
-  if (!AOptions.PgConnInfo.empty() || AOptions.DbFile.find(':') != std::string::npos ||
-      std::filesystem::exists(AOptions.DbFile))
-    ctx.Conectar(AOptions);
   fw::TnActionList& menu = ctx.Menu();
   if (AOptions.Json) {
     json r = json::array();

@@ -104,6 +104,7 @@ std::string CondicaoWhere(const fw::TnClientDataSet& ADataSet, const std::string
 
 std::string ValorTexto(const fw::TnField& AField) {
   if (BlobNaoLido(AField)) return kBlobNaoLido;
+  if (!AField.IsNull() && !AField.Definicao().PasswordChar().empty()) return "***";
   if (AField.IsNull()) return "";
   if (AField.IsBlob()) return "<blob " + std::to_string(AField.AsBytes().size()) + " bytes>";
   return AField.DisplayText();

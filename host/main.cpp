@@ -19,6 +19,18 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--pg", AOptions.PgConnInfo, "PostgreSQL connection string, instead of --db");
   AApp.add_option("--user", AOptions.User, "logged user code");
   AApp.add_option("--modules", AOptions.Modules, "product-module set, e.g. 0,1,2");
+  AApp.add_option("--modulo", AOptions.Modulo, "the product module the host runs as (0 to 191)")
+      ->check(CLI::Validator(
+          [](std::string& AValor) -> std::string {
+            std::size_t n = 0;
+            int v = -1;
+            try {
+              v = std::stoi(AValor, &n);
+            } catch (...) {
+            }
+            return n == AValor.size() && v >= 0 && v <= 191 ? "" : "Módulo inválido: \"" + AValor + "\" (use um número de 0 a 191).";
+          },
+          "0-191"));
   AApp.add_option("--host", AOptions.HostMode, "host mode")->check(CLI::IsMember({"desktop", "web", "http"}));
   AApp.add_flag("--internal", AOptions.Internal, "internal-use mode");
   AApp.add_flag("--test", AOptions.Test, "test mode");
@@ -30,6 +42,9 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--plugin", AOptions.Plugins, "a further library to load (path)")->take_all();
   AApp.add_option("--estatistica", AOptions.Estatistica,
                   "the customer-statistics database: a Firebird file or a PostgreSQL connection string");
+  AApp.add_option("--form", AOptions.Forms, "CLASS:FIELD=VALUE typed into that module's form when it is shown modally")
+      ->take_all();
+  AApp.add_option("--exe", AOptions.Exe, "the executable name the libraries see when they load");
   AApp.require_subcommand(1);
   // Global options may also follow the command.
   AApp.fallthrough();

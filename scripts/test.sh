@@ -9,11 +9,15 @@ bdir=${BUILD_DIR:-$root/build}
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 pgdir=$(mktemp -d /tmp/suite-pg.XXXXXX)
+# The embedded engine's shared lock files of this run, apart from any other process on the machine
+# (one killed while holding them would stall every later embedded user of the same folder).
+fblock=$(mktemp -d /tmp/suite-fblock.XXXXXX)
+export FIREBIRD_LOCK="$fblock"
 cleanup() {
   if [ -f "$pgdir/data/postmaster.pid" ]; then
     runuser -u postgres -- "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
   fi
-  rm -rf "$pgdir"
+  rm -rf "$pgdir" "$fblock"
 }
 trap cleanup EXIT
 chown postgres "$pgdir"

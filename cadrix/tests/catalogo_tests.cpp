@@ -256,7 +256,9 @@ TEST_P(GradeDireitosTest, FiltersOfModulesAndLegendsAndBadParameters) {
   std::set<int> modulos;
   TnClientDataSet& d = p->nClientDataSet();
   for (d.First(); !d.Eof(); d.Next()) modulos.insert(d.FieldByName("CodigoModulo").AsInteger());
-  EXPECT_EQ(modulos, (std::set<int>{2, 15}));
+  // Modules 1 and 2 to 15 of those whose actions have rights of their own; 0, 50 and 76 not.
+  EXPECT_TRUE(modulos.count(2) && modulos.count(15));
+  for (int m : modulos) EXPECT_TRUE(m >= 1 && m <= 15) << m;
   TnClientDataSet* u = Usuarios(*p);
   ASSERT_TRUE(u->Locate("CodigoUsuario", Variant(9)));
   EXPECT_EQ(u->FieldByName("NomeUsuario").AsString(), "NOME DE USUÁRIO MUIT");

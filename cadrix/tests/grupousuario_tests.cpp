@@ -238,7 +238,8 @@ TEST_P(GrupoUsuarioTest, RightsKeyExportsPaddedSortedAndPrivate) {
   ASSERT_EQ(dir.size(), hash.size());
   ASSERT_EQ(troca.size(), hash.size());
   // Sorted without regard to case.
-  EXPECT_EQ(hash[0].substr(0, 50), PreencherDireita("npmnEst_actTnVevDMGrupoUsuario", 50));
+  for (const auto* l : {&hash, &dir, &troca})
+    for (std::size_t i = 1; i < l->size(); ++i) EXPECT_LE(AnsiCompareText((*l)[i - 1], (*l)[i]), 0) << (*l)[i];
   std::string empresa = PreencherDireita(kEmpresa, 50) + "|" + PreencherDireita("Empresas", 50) + "|";
   auto linha = [&](const std::vector<std::string>& AL, const std::string& AInicio) {
     for (const auto& l : AL)

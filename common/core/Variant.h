@@ -45,6 +45,11 @@ class Variant {
     return FKind == TVarKind::Integer || FKind == TVarKind::Double || FKind == TVarKind::Decimal;
   }
   bool IsDateKind() const { return FKind == TVarKind::Date || FKind == TVarKind::DateTime; }
+  // The scale of a decimal value, without a copy; -1 for other kinds.
+  int DecimalScale() const {
+    const Decimal* d = std::get_if<Decimal>(&FData);
+    return d ? d->Scale() : -1;
+  }
 
   // Conversions in the framework's variant rules; a text that does not convert throws EConvertError.
   // Null reads as false, 0, empty text and the zero date.
@@ -80,7 +85,7 @@ class Variant {
       return;
     }
     FKind = TVarKind::Text;
-    FData = std::string(AValue);
+    FData.emplace<std::string>(AValue);
   }
 
  private:
@@ -90,7 +95,7 @@ class Variant {
     if (T* p = std::get_if<T>(&FData))
       *p = AValue;
     else
-      FData = AValue;
+      FData.template emplace<T>(AValue);
   }
   TVarKind FKind = TVarKind::Null;
   std::variant<std::monostate, bool, int64_t, double, Decimal, std::string, TDateTime> FData;

@@ -251,8 +251,7 @@ void TnClientDataSet::PrepareFields() {
 void TnClientDataSet::OpenStore() {
   if (FFields.empty()) throw EUsageError("O conjunto de dados \"" + FName + "\" não tem campos");
   PrepareFields();
-  FStore = std::make_shared<TnDataStore>();
-  FStore->Columns = static_cast<int>(FFields.size());
+  FStore = std::make_shared<TnDataStore>(static_cast<int>(FFields.size()));
   FStore->LogChanges = FLogChangesWanted;
   FConstraintCache.assign(FFields.size(), {});
   FIndexCols = ResolveFieldList(FIndexFieldNames);
@@ -320,6 +319,7 @@ void TnClientDataSet::Close() {
   if (BeforeClose) BeforeClose(*this);
   FState = TnDataSetState::dsInactive;
   FLogChangesWanted = FStore ? FStore->LogChanges : FLogChangesWanted;
+  FLoadRecord = nullptr;  // it goes with the store
   FStore.reset();
   FView.clear();
   FCur = -1;
@@ -373,7 +373,7 @@ bool TnClientDataSet::RecordVisible(const TnRecord& ARec) const {
     if (!FRangeStart.empty() && CompareToKey(ARec, FRangeStart, FRangeStart.size()) < 0) return false;
     if (!FRangeEnd.empty() && CompareToKey(ARec, FRangeEnd, FRangeEnd.size()) > 0) return false;
   }
-  if (FFilterExpr && !FFilterExpr->Evaluate(ARec.Values.data())) return false;
+  if (FFilterExpr && !FFilterExpr->Evaluate(ARec.Values)) return false;
   return true;
 }
 
@@ -462,7 +462,7 @@ void TnClientDataSet::ResetViewAfterDataChange(TnBookmark AKeep) {
 const Variant* TnClientDataSet::CurrentValues() const {
   if (FState == TnDataSetState::dsEdit || FState == TnDataSetState::dsInsert) return FBuffer.data();
   TnRecord* r = CurrentRecord();
-  return r ? r->Values.data() : nullptr;
+  return r ? r->Values : nullptr;
 }
 
 const Variant& TnClientDataSet::LookupValue(const TnField& AField) const {
@@ -755,7 +755,7 @@ void TnClientDataSet::Edit() {
     FProvider->FetchBlobs(*this, id);
     r = CurrentRecord();
   }
-  FBuffer = r->Values;
+  FBuffer.assign(r->Values, r->Values + FFields.size());
   FEditId = r->Id;
   FState = TnDataSetState::dsEdit;
   FModified = false;
@@ -847,7 +847,7 @@ void TnClientDataSet::Post() {
   if (FState == TnDataSetState::dsInsert) {
     TnRecord* raw = st.Pool.New();
     raw->Id = st.NextId++;
-    raw->Values = std::move(FBuffer);
+    std::move(FBuffer.begin(), FBuffer.end(), raw->Values);
     if (st.LogChanges) {
       raw->Status = TnRecStatus::Inserted;
       raw->ChangeSeq = st.NextSeq++;
@@ -869,21 +869,21 @@ void TnClientDataSet::Post() {
   } else {
     TnRecord* rec = st.ById.Find(FEditId);
     if (!rec || rec->Deleted) throw EUsageError("O registro em edição foi excluído em \"" + FName + "\"");
-    bool same = rec->Values.size() == FBuffer.size();
+    bool same = true;
     for (size_t i = 0; same && i < FBuffer.size(); ++i)
       same = rec->Values[i] == FBuffer[i] && rec->Values[i].Kind() == FBuffer[i].Kind();
     if (!same) {
       bool keyChanged = false;
       for (int col : FIndexCols) keyChanged = keyChanged || Variant::Compare(rec->Values[col], FBuffer[col]) != 0;
       if (st.LogChanges && rec->Status == TnRecStatus::Unmodified) {
-        rec->Original = rec->Values;
+        rec->Original.assign(rec->Values, rec->Values + FBuffer.size());
         rec->Status = TnRecStatus::Modified;
         rec->ChangeSeq = st.NextSeq++;
       }
-      rec->Values = std::move(FBuffer);
+      std::move(FBuffer.begin(), FBuffer.end(), rec->Values);
       if (rec->Status == TnRecStatus::Modified) {
         bool back = true;
-        for (size_t i = 0; back && i < rec->Values.size(); ++i)
+        for (size_t i = 0; back && i < rec->Original.size(); ++i)
           back = rec->Values[i] == rec->Original[i] && rec->Values[i].Kind() == rec->Original[i].Kind();
         if (back && st.LogChanges) {
           rec->Status = TnRecStatus::Unmodified;
@@ -1184,22 +1184,23 @@ std::vector<TnChangeRecord> TnClientDataSet::Delta() const {
   std::vector<TnChangeRecord> out;
   out.reserve(changed.size());
   std::vector<Variant> nulls(FFields.size());
+  auto stored = [&](const TnRecord* r) { return std::vector<Variant>(r->Values, r->Values + FFields.size()); };
   for (const TnRecord* r : changed) {
     TnChangeRecord c;
     c.FId = r->Id;
     c.FFields = &FFields;
     if (r->Deleted) {
       c.FKind = TnUpdateKind::ukDelete;
-      c.FOld = r->Status == TnRecStatus::Modified ? r->Original : r->Values;
+      c.FOld = r->Status == TnRecStatus::Modified ? r->Original : stored(r);
       c.FNew = nulls;
     } else if (r->Status == TnRecStatus::Inserted) {
       c.FKind = TnUpdateKind::ukInsert;
       c.FOld = nulls;
-      c.FNew = r->Values;
+      c.FNew = stored(r);
     } else {
       c.FKind = TnUpdateKind::ukModify;
       c.FOld = r->Original;
-      c.FNew = r->Values;
+      c.FNew = stored(r);
     }
     out.push_back(std::move(c));
   }
@@ -1218,7 +1219,7 @@ void TnClientDataSet::CancelUpdates() {
       st.Pool.Free(r);
       continue;
     }
-    if (r->Status == TnRecStatus::Modified) r->Values = std::move(r->Original);
+    if (r->Status == TnRecStatus::Modified) std::move(r->Original.begin(), r->Original.end(), r->Values);
     r->Original.clear();
     r->Status = TnRecStatus::Unmodified;
     r->Deleted = false;
@@ -1281,7 +1282,7 @@ void TnClientDataSet::RevertRecord(TnBookmark ARecord) {
     ResetViewAfterDataChange(FCurId == ARecord ? 0 : FCurId);
     return;
   }
-  if (r->Status == TnRecStatus::Modified) r->Values = std::move(r->Original);
+  if (r->Status == TnRecStatus::Modified) std::move(r->Original.begin(), r->Original.end(), r->Values);
   r->Original.clear();
   r->Status = TnRecStatus::Unmodified;
   r->Deleted = false;
@@ -1342,7 +1343,10 @@ int TnClientDataSet::DataSavePoint() {
   TnSnapshot snap;
   snap.NextSeq = st.NextSeq;
   snap.Rows.reserve(st.Rows.size());
-  for (const auto& r : st.Rows) snap.Rows.push_back(*r);
+  size_t n = FFields.size();
+  for (const TnRecord* r : st.Rows)
+    snap.Rows.push_back(TnSavedRecord{r->Id, std::vector<Variant>(r->Values, r->Values + n), r->Original, r->ChangeSeq,
+                                      r->Status, r->Deleted, r->BlobsPending});
   st.Snapshots.push_back(std::move(snap));
   return static_cast<int>(st.Snapshots.size());
 }
@@ -1356,9 +1360,16 @@ void TnClientDataSet::RestoreDataSavePoint(int ASavePoint) {
   const TnSnapshot& snap = st.Snapshots[ASavePoint - 1];
   st.ClearRows();
   st.Rows.reserve(snap.Rows.size());
-  for (const TnRecord& r : snap.Rows) {
+  st.Pool.Reserve(snap.Rows.size());
+  for (const TnSavedRecord& r : snap.Rows) {
     TnRecord* rec = st.Pool.New();
-    *rec = r;
+    rec->Id = r.Id;
+    std::copy(r.Values.begin(), r.Values.end(), rec->Values);
+    rec->Original = r.Original;
+    rec->ChangeSeq = r.ChangeSeq;
+    rec->Status = r.Status;
+    rec->Deleted = r.Deleted;
+    rec->BlobsPending = r.BlobsPending;
     st.Rows.push_back(rec);
     st.ById.Set(r.Id, rec);
   }
@@ -1409,9 +1420,70 @@ void TnClientDataSet::BeginLoad(size_t AExpectedRows, bool AAppend) {
     FStore->ClearRows();
     FStore->Snapshots.clear();
   }
+  FLoadRecord = nullptr;
   FStore->Rows.reserve(FStore->Rows.size() + AExpectedRows);
   FStore->ById.Reserve(FStore->Rows.size() + AExpectedRows);
+  if (AExpectedRows > 0) FStore->Pool.Reserve(AExpectedRows + 1);  // and the row that meets the end
+  PrepareLoadKinds();
   FLoading = true;
+}
+
+void TnClientDataSet::PrepareLoadKinds() {
+  FLoadKinds.clear();
+  for (const auto& f : FFields) {
+    TLoadKind k{TVarKind::Null, -1};  // Null: never as it comes, always converted
+    switch (f->DataType()) {
+      case TnFieldType::ftSmallInt:
+      case TnFieldType::ftInteger:
+      case TnFieldType::ftLargeInt: k.Kind = TVarKind::Integer; break;
+      case TnFieldType::ftString:
+        if (!f->FixedChar()) k.Kind = TVarKind::Text;
+        break;
+      case TnFieldType::ftMemo: k.Kind = TVarKind::Text; break;
+      case TnFieldType::ftBlob:
+      case TnFieldType::ftGraphic: k.Kind = TVarKind::Blob; break;
+      case TnFieldType::ftDate: k.Kind = TVarKind::Date; break;
+      case TnFieldType::ftTimeStamp: k.Kind = TVarKind::DateTime; break;
+      case TnFieldType::ftFloat: k.Kind = TVarKind::Double; break;
+      case TnFieldType::ftBCD:
+      case TnFieldType::ftFMTBcd:
+        k.Kind = TVarKind::Decimal;
+        k.Scale = f->Size();
+        break;
+      case TnFieldType::ftBoolean: k.Kind = TVarKind::Boolean; break;
+      default: break;
+    }
+    FLoadKinds.push_back(k);
+  }
+}
+
+Variant* TnClientDataSet::NewLoadRow() {
+  if (!FLoading) throw EUsageError("LoadRow fora de BeginLoad em \"" + FName + "\"");
+  if (FLoadRecord) {  // a row whose filling failed
+    std::fill_n(FLoadRecord->Values, FFields.size(), Variant());
+    return FLoadRecord->Values;
+  }
+  FLoadRecord = FStore->Pool.New();
+  return FLoadRecord->Values;
+}
+
+void TnClientDataSet::AddLoadedRow(bool ABlobsPending) {
+  if (!FLoading || !FLoadRecord) throw EUsageError("AddLoadedRow sem NewLoadRow em \"" + FName + "\"");
+  TnRecord* rec = FLoadRecord;
+  Variant* values = rec->Values;
+  for (size_t i = 0; i < FLoadKinds.size(); ++i) {
+    Variant& v = values[i];
+    if (v.IsNull()) continue;
+    const TLoadKind& k = FLoadKinds[i];
+    if (v.Kind() == k.Kind && (k.Scale < 0 || v.DecimalScale() == k.Scale)) continue;
+    v = FFields[i]->Convert(v);  // a failure leaves the row to the next NewLoadRow or EndLoad
+  }
+  TnDataStore& st = *FStore;
+  rec->Id = st.NextId++;
+  rec->BlobsPending = ABlobsPending;
+  st.ById.Set(rec->Id, rec);
+  st.Rows.push_back(rec);
+  FLoadRecord = nullptr;
 }
 
 void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending) {
@@ -1419,41 +1491,18 @@ void TnClientDataSet::LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending
   if (AValues.size() != FFields.size())
     throw EUsageError("Linha com " + std::to_string(AValues.size()) + " valores para " + std::to_string(FFields.size()) +
                       " campos em \"" + FName + "\"");
-  TnDataStore& st = *FStore;
-  TnRecord* rec = st.Pool.New();
-  rec->Id = st.NextId++;
-  rec->Values = std::move(AValues);
-  rec->BlobsPending = ABlobsPending;
-  for (size_t i = 0; i < FFields.size(); ++i) {
-    Variant& v = rec->Values[i];
-    if (v.IsNull()) continue;
-    const TnField& f = *FFields[i];
-    bool fits;
-    switch (f.DataType()) {
-      case TnFieldType::ftSmallInt:
-      case TnFieldType::ftInteger:
-      case TnFieldType::ftLargeInt: fits = v.Kind() == TVarKind::Integer; break;
-      case TnFieldType::ftString: fits = v.Kind() == TVarKind::Text && !f.FixedChar(); break;
-      case TnFieldType::ftMemo: fits = v.Kind() == TVarKind::Text; break;
-      case TnFieldType::ftBlob:
-      case TnFieldType::ftGraphic: fits = v.Kind() == TVarKind::Blob; break;
-      case TnFieldType::ftDate: fits = v.Kind() == TVarKind::Date; break;
-      case TnFieldType::ftTimeStamp: fits = v.Kind() == TVarKind::DateTime; break;
-      case TnFieldType::ftFloat: fits = v.Kind() == TVarKind::Double; break;
-      case TnFieldType::ftBCD:
-      case TnFieldType::ftFMTBcd: fits = v.Kind() == TVarKind::Decimal && v.AsDecimal().Scale() == f.Size(); break;
-      case TnFieldType::ftBoolean: fits = v.Kind() == TVarKind::Boolean; break;
-      default: fits = false;
-    }
-    if (!fits) v = f.Convert(v);
-  }
-  st.ById.Set(rec->Id, rec);
-  st.Rows.push_back(rec);
+  Variant* values = NewLoadRow();
+  std::move(AValues.begin(), AValues.end(), values);
+  AddLoadedRow(ABlobsPending);
 }
 
 void TnClientDataSet::EndLoad() {
   FLoading = false;
   if (!FStore) return;
+  if (FLoadRecord) {
+    FStore->Pool.Free(FLoadRecord);
+    FLoadRecord = nullptr;
+  }
   if (FLoadAppend) {
     FLoadAppend = false;
     TnBookmark keep = FCurId;
@@ -1487,7 +1536,7 @@ void TnClientDataSet::UpdateStoredValues(TnBookmark ARecord, const std::vector<V
   TnRecord* found = FStore->ById.Find(ARecord);
   if (!found) return;
   TnRecord& r = *found;
-  std::vector<Variant>& target = r.Status == TnRecStatus::Modified ? r.Original : r.Values;
+  Variant* target = r.Status == TnRecStatus::Modified ? r.Original.data() : r.Values;
   bool keysTouched = false;
   for (size_t i = 0; i < AValues.size() && i < FFields.size(); ++i) {
     if (!AOnly.empty() && !AOnly[i]) continue;
@@ -1502,10 +1551,10 @@ void TnClientDataSet::UpdateStoredValues(TnBookmark ARecord, const std::vector<V
   RebuildView();
 }
 
-const std::vector<Variant>* TnClientDataSet::StoredValues(TnBookmark ARecord) const {
+const Variant* TnClientDataSet::StoredValues(TnBookmark ARecord) const {
   if (!FStore) return nullptr;
   const TnRecord* r = FStore->ById.Find(ARecord);
-  return r ? &r->Values : nullptr;
+  return r ? r->Values : nullptr;
 }
 
 bool TnClientDataSet::BlobsPending(TnBookmark ARecord) const {
@@ -1560,10 +1609,14 @@ void CopyDataCDS(const TnClientDataSet& ASource, TnClientDataSet& ADestination) 
   TnDataStore& st = *ADestination.FStore;
   for (const TnRecord* src : ASource.FView) {
     TnRecord* rec = st.Pool.New();
+    try {
+      for (size_t i = 0; i < map.size(); ++i)
+        if (map[i] >= 0) rec->Values[i] = ADestination.Fields(static_cast<int>(i)).Convert(src->Values[map[i]]);
+    } catch (...) {
+      st.Pool.Free(rec);
+      throw;
+    }
     rec->Id = st.NextId++;
-    rec->Values.resize(map.size());
-    for (size_t i = 0; i < map.size(); ++i)
-      if (map[i] >= 0) rec->Values[i] = ADestination.Fields(static_cast<int>(i)).Convert(src->Values[map[i]]);
     if (st.LogChanges) {
       rec->Status = TnRecStatus::Inserted;
       rec->ChangeSeq = st.NextSeq++;

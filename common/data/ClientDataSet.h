@@ -275,14 +275,18 @@ class TnClientDataSet {
   void BeginLoad(size_t AExpectedRows = 0, bool AAppend = false);
   // One value per field, in field order; ABlobsPending: the blob fields come later (FetchBlobs).
   void LoadRow(std::vector<Variant>&& AValues, bool ABlobsPending = false);
+  // The same in place, for fetch loops: the next row's values (one per field, Null) to be filled,
+  // then AddLoadedRow takes the row in. A row not added is dropped by the next call or EndLoad.
+  Variant* NewLoadRow();
+  void AddLoadedRow(bool ABlobsPending = false);
   void EndLoad();
   // Rows still to come from the provider (fetch on demand): fetches them all.
   void FetchAll();
   // Replaces stored values of a record as the database holds them (refresh, generated keys): the
   // change log is not touched. Null entries of AOnly false: the value is left as it is.
   void UpdateStoredValues(TnBookmark ARecord, const std::vector<Variant>& AValues, const std::vector<bool>& AOnly = {});
-  // The stored values of a record (nullptr when it does not exist).
-  const std::vector<Variant>* StoredValues(TnBookmark ARecord) const;
+  // The stored values of a record, one per field (nullptr when it does not exist).
+  const Variant* StoredValues(TnBookmark ARecord) const;
   bool BlobsPending(TnBookmark ARecord) const;
 
   // XML data packet (DATAPACKET, METADATA, ROWDATA); the current values are saved, not the log.
@@ -381,6 +385,14 @@ class TnClientDataSet {
   std::vector<TnBookmark> FPositionSavePoints;
   bool FLoading = false;
   bool FLoadAppend = false;
+  TnRecord* FLoadRecord = nullptr;  // NewLoadRow's row, not added yet
+  // What each field's loaded value must be to be stored as it comes (else it is converted).
+  struct TLoadKind {
+    TVarKind Kind;
+    int Scale;  // decimals; -1: any
+  };
+  std::vector<TLoadKind> FLoadKinds;
+  void PrepareLoadKinds();
   bool FFetching = false;
   bool FLogChangesWanted = true;
   std::unordered_map<std::type_index, std::shared_ptr<void>> FMaps;

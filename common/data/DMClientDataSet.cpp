@@ -5,6 +5,8 @@
 
 #include "common/core/Exceptions.h"
 #include "common/data/ProviderSql.h"
+#include "common/db/ChavesLcto.h"
+#include "common/db/nDMConexao.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
 #include "common/kernel/ModuleManager.h"
@@ -469,6 +471,29 @@ void TnDMClientDataSet::nClientDataSetBeforePost(TnClientDataSet& ADataSet) {
     auto prefixo = PrefixoDaChave(*f);
     if (std::all_of(prefixo.begin(), prefixo.end(), [](TnField* k) { return !k->IsNull(); }))
       throw EnField(f->FieldName(), "Não há código livre para o campo \"" + f->DisplayLabel() + "\".");
+  }
+  // Generator numbers are drawn at post, so a cancelled insert takes none.
+  for (const auto& f : ADataSet.FieldList()) {
+    if (db::Trim(f->Definicao().NomeSequence()).empty() || !f->IsNull()) continue;
+    if (!TemConexaoPrincipal()) throw EnField(f->FieldName(), "Sem conexão com o banco de dados para a sequência do campo \"" + f->DisplayLabel() + "\".");
+    Variant v;
+    try {
+      v = ProximoValorSequencia(nDMConexao(), f->Definicao().NomeSequence(), [&](std::string_view ACampo, Variant& AValor) {
+        const TnField* c = ADataSet.FindField(ACampo);
+        if (!c) return false;
+        AValor = c->Value();
+        return true;
+      });
+    } catch (const EDatabaseError&) {
+      throw;
+    } catch (const Exception& e) {
+      throw EnField(f->FieldName(), e.what());
+    }
+    if (v.IsNull()) continue;
+    bool ro = f->ReadOnly();
+    f->SetReadOnly(false);
+    f->SetValue(v);
+    f->SetReadOnly(ro);
   }
 }
 

@@ -177,23 +177,20 @@ void TnDataSetProvider::LoadPacket(TnClientDataSet& ADataSet, bool AAppend) {
   bool demand = FDemand;
   size_t limit = demand ? static_cast<size_t>(std::max(1, PacketRecords)) : SIZE_MAX;
   bool blobsLater = !FBlobColumns.empty();
-  int nf = ADataSet.FieldCount();
   size_t expected = FPendingCursor->RowsAhead();
   if (expected == 0 && demand) expected = limit;
   ADataSet.BeginLoad(std::min(limit, expected), AAppend);
+  FPendingCursor->MapInto(FColumnOfField);
   size_t n = 0;
   bool ended = false;
   try {
     while (n < limit) {
-      if (!FPendingCursor->Next()) {
+      // The driver decodes straight into the dataset's row.
+      if (!FPendingCursor->NextInto(ADataSet.NewLoadRow())) {
         ended = true;
         break;
       }
-      std::vector<Variant>& row = FPendingCursor->TakeRow();
-      std::vector<Variant> values(nf);
-      for (int i = 0; i < nf; ++i)
-        if (FColumnOfField[i] >= 0) values[i] = std::move(row[FColumnOfField[i]]);
-      ADataSet.LoadRow(std::move(values), blobsLater);
+      ADataSet.AddLoadedRow(blobsLater);
       ++n;
     }
   } catch (...) {
@@ -369,10 +366,10 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
     // Values decided while writing (generators, handlers) become the stored ones.
     for (const TnChangeRecord* c : applied) {
       if (c->UpdateKind() == TnUpdateKind::ukDelete) continue;
-      const std::vector<Variant>* stored = ADataSet.StoredValues(c->RecordId());
+      const Variant* stored = ADataSet.StoredValues(c->RecordId());
       if (!stored) continue;
       bool differs = false;
-      for (int i = 0; !differs && i < c->FieldCount(); ++i) differs = !((*stored)[i] == c->NewValue(i));
+      for (int i = 0; !differs && i < c->FieldCount(); ++i) differs = !(stored[i] == c->NewValue(i));
       if (differs) {
         std::vector<Variant> values(c->FieldCount());
         for (int i = 0; i < c->FieldCount(); ++i) values[i] = c->NewValue(i);
@@ -391,12 +388,12 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
 
 void TnDataSetProvider::RefreshRecord(TnClientDataSet& ADataSet) {
   TnBookmark id = ADataSet.GetBookmark();
-  const std::vector<Variant>* stored = ADataSet.StoredValues(id);
+  const Variant* stored = ADataSet.StoredValues(id);
   if (!stored) return;
   std::vector<int> keys = KeyIndexes(ADataSet);
   if (keys.empty()) throw EUsageError("\"" + ADataSet.Name() + "\" não tem chave para reler o registro");
   VariantArray keyValues;
-  for (int k : keys) keyValues.push_back((*stored)[k]);
+  for (int k : keys) keyValues.push_back(stored[k]);
   std::string sql = ComandoComWhere(CommandText, KeyCondition(ADataSet, keys, true));
   auto ds = ExecutarSQL(Con(), sql, keyValues);
   if (ds->IsEmpty()) throw Exception("O registro não existe mais no banco de dados");
@@ -414,12 +411,12 @@ void TnDataSetProvider::RefreshRecord(TnClientDataSet& ADataSet) {
 
 void TnDataSetProvider::FetchBlobs(TnClientDataSet& ADataSet, TnBookmark ARecord) {
   if (FBlobColumns.empty()) return;
-  const std::vector<Variant>* stored = ADataSet.StoredValues(ARecord);
+  const Variant* stored = ADataSet.StoredValues(ARecord);
   if (!stored) return;
   std::vector<int> keys = KeyIndexes(ADataSet);
   if (keys.empty()) return;
   VariantArray keyValues;
-  for (int k : keys) keyValues.push_back((*stored)[k]);
+  for (int k : keys) keyValues.push_back(stored[k]);
   std::string cols;
   for (const auto& b : FBlobColumns) cols += (cols.empty() ? "" : ", ") + b;
   std::string sql = "SELECT " + cols + " FROM " + Tabela() + " WHERE " + KeyCondition(ADataSet, keys, false);
@@ -457,10 +454,10 @@ int CarregarCDS(TnClientDataSet& ADestino, std::string_view ASql, const VariantA
   int n = 0;
   try {
     while (cursor.Next()) {
-      std::vector<Variant> values(nf);
+      Variant* values = ADestino.NewLoadRow();
       for (int i = 0; i < nf; ++i)
         if (map[i] >= 0) values[i] = cursor.Value(map[i]);
-      ADestino.LoadRow(std::move(values));
+      ADestino.AddLoadedRow();
       ++n;
     }
   } catch (...) {

@@ -41,23 +41,36 @@ bool TipoControlePorNome(std::string_view AName, TnTipoControle& AKind) {
   return false;
 }
 
+const TnNomesValores::TLinhas& TnNomesValores::Linhas() const {
+  static const TLinhas vazias;
+  return FRows ? *FRows : vazias;
+}
+
+TnNomesValores::TLinhas& TnNomesValores::Mutaveis() {
+  if (!FRows)
+    FRows = std::make_shared<TLinhas>();
+  else if (FRows.use_count() > 1)
+    FRows = std::make_shared<TLinhas>(*FRows);
+  return *FRows;
+}
+
 void TnNomesValores::Add(std::string_view ALine) {
   size_t eq = ALine.find('=');
   if (eq == std::string_view::npos) {
-    FRows.emplace_back(std::string(ALine), std::string(ALine));
+    Mutaveis().emplace_back(std::string(ALine), std::string(ALine));
     return;
   }
-  FRows.emplace_back(std::string(ALine.substr(0, eq)), std::string(ALine.substr(eq + 1)));
+  Mutaveis().emplace_back(std::string(ALine.substr(0, eq)), std::string(ALine.substr(eq + 1)));
 }
 
 std::string TnNomesValores::Text() const {
   std::string out;
-  for (const auto& [caption, value] : FRows) out += caption + "=" + value + "\r\n";
+  for (const auto& [caption, value] : Linhas()) out += caption + "=" + value + "\r\n";
   return out;
 }
 
 void TnNomesValores::SetText(std::string_view AText) {
-  FRows.clear();
+  FRows.reset();
   while (!AText.empty()) {
     size_t nl = AText.find('\n');
     std::string_view line = AText.substr(0, nl);
@@ -135,7 +148,21 @@ namespace {
 }
 
 void FromText(std::string_view N, std::string_view V, std::string& AOut) { AOut = std::string(V); }
+// Grid styles are also written by their enumerator names.
+const char* const kGridButtonStyles[] = {"cbsAuto", "cbsEllipsis", "cbsNone"};
+const char* const kGridEditStyles[] = {"esSimple", "esEllipsis", "esPickList"};
+const char* const kGridHeaderAlignments[] = {"ghaLeft", "ghaRight", "ghaCenter"};
+
 void FromText(std::string_view N, std::string_view V, int& AOut) {
+  std::string nome = Trim(V);
+  if (SameName(N, "GridButtonStyle") || SameName(N, "GridEditStyle")) {
+    const auto& nomes = SameName(N, "GridButtonStyle") ? kGridButtonStyles : kGridEditStyles;
+    for (size_t i = 0; i < std::size(nomes); ++i)
+      if (SameName(nome, nomes[i])) {
+        AOut = static_cast<int>(i);
+        return;
+      }
+  }
   try {
     AOut = Variant(std::string(Trim(V))).AsInteger();
   } catch (const EConvertError&) {
@@ -186,7 +213,62 @@ void FromText(std::string_view N, std::string_view V, TnCharCase& AOut) {
 }
 void FromText(std::string_view N, std::string_view V, TnAlignment& AOut) {
   static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+  std::string t = Trim(V);
+  for (size_t i = 0; i < std::size(kGridHeaderAlignments); ++i)
+    if (SameName(t, kGridHeaderAlignments[i])) {
+      AOut = static_cast<TnAlignment>(i);
+      return;
+    }
   ByName(N, V, AOut, names);
+}
+
+std::string ToText(std::string_view, const std::string& A) { return A; }
+std::string ToText(std::string_view N, int A) {
+  if (SameName(N, "GridButtonStyle") && A >= 0 && A < static_cast<int>(std::size(kGridButtonStyles))) return kGridButtonStyles[A];
+  if (SameName(N, "GridEditStyle") && A >= 0 && A < static_cast<int>(std::size(kGridEditStyles))) return kGridEditStyles[A];
+  return std::to_string(A);
+}
+std::string ToText(std::string_view, bool A) { return A ? "True" : "False"; }
+std::string ToText(std::string_view, const Variant& A) {
+  if (A.IsNull()) return "";
+  if (A.Kind() != TVarKind::Text) return A.AsString();
+  std::string r = "'";
+  for (char c : A.BlobBytes()) r += c == '\'' ? std::string("''") : std::string(1, c);
+  return r + "'";
+}
+std::string ToText(std::string_view, TnTipoControle A) { return TipoControleNome(A); }
+std::string ToText(std::string_view, const TnNomesValores& A) {
+  std::string r;
+  for (int i = 0; i < A.Count(); ++i) r += (i ? "|" : "") + A.Caption(i) + "=" + A.Valor(i);
+  return r;
+}
+std::string ToText(std::string_view, TnTipoData A) {
+  static const char* const names[] = {"ntdNenhum", "ntdMesAno", "ntdAno", "ntdDiaMes", "ntdCodigoCFOP",
+                                      "ntdMinutoParaHoras", "ntdMinutoPara2Horas"};
+  return names[static_cast<int>(A)];
+}
+std::string ToText(std::string_view, TnCharCase A) {
+  static const char* const names[] = {"ecNormal", "ecUpperCase", "ecLowerCase"};
+  return names[static_cast<int>(A)];
+}
+std::string ToText(std::string_view N, TnAlignment A) {
+  if (SameName(N, "GridHeaderAlignment")) return kGridHeaderAlignments[static_cast<int>(A)];
+  static const char* const names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+  return names[static_cast<int>(A)];
+}
+// Types a property list may add later render through their own Text(), rows joined by "|".
+template <class T>
+auto ToText(std::string_view, const T& A) -> decltype(A.Text()) {
+  std::string t = A.Text(), r;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+      if (i + 2 < t.size()) r += '|';
+      ++i;
+      continue;
+    }
+    r += t[i];
+  }
+  return r;
 }
 
 }  // namespace
@@ -204,6 +286,14 @@ void TnFieldDefinicao::SetPropriedade(std::string_view AName, std::string_view A
   throw EUsageError("Propriedade de definição desconhecida: " + std::string(AName));
 }
 
+std::string TnFieldDefinicao::PropriedadeTexto(std::string_view AName) const {
+#define FW_PROP_TEXT(T, N, D) \
+  if (SameName(AName, #N)) return ToText(#N, N.Value());
+  FW_DEFINICAO_PROPS(FW_PROP_TEXT)
+#undef FW_PROP_TEXT
+  return "";
+}
+
 void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_view AExcept) {
   std::vector<std::string> except;
   std::string_view rest = AExcept;
@@ -214,17 +304,19 @@ void TnFieldDefinicao::AssignFrom(const TnFieldDefinicao& ASource, std::string_v
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  auto excluded = [&](const char* name) {
-    return std::any_of(except.begin(), except.end(), [&](const std::string& e) { return SameName(e, name); });
+  auto excluded = [&](std::string_view name) {
+    return !except.empty() &&
+           std::any_of(except.begin(), except.end(), [&](const std::string& e) { return SameName(e, name); });
   };
+  const bool todas = except.empty();
 #define FW_PROP_COPY(T, N, D)                                                                              \
   if (ASource.N.Assigned() && std::string_view(#N) != "Dicionario" && std::string_view(#N) != "DicListaProperty" && \
-      !excluded(#N))                                                                                         \
-    N = ASource.N.Value();
+      (todas || !excluded(#N)))                                                                              \
+    N.AssignValue(ASource.N);
   FW_DEFINICAO_PROPS(FW_PROP_COPY)
 #undef FW_PROP_COPY
   for (const auto& h : ASource.Handlers) {
-    if (excluded(h.first.c_str())) continue;
+    if (!todas && excluded(h.first)) continue;
     auto it = std::find_if(Handlers.begin(), Handlers.end(), [&](const auto& o) { return SameName(o.first, h.first); });
     if (it == Handlers.end())
       Handlers.push_back(h);

@@ -62,6 +62,11 @@ class TnProp {
     FAssigned = true;
     return *this;
   }
+  // Takes another property's value, set (copied in place, no temporary).
+  void AssignValue(const TnProp& AOther) {
+    FValue = AOther.FValue;
+    FAssigned = true;
+  }
   operator const T&() const { return FValue; }
   const T& operator()() const { return FValue; }
   const T& Value() const { return FValue; }
@@ -77,26 +82,31 @@ class TnProp {
 };
 
 // Ordered "caption=value" rows. The value text is converted to the field's type when compared.
+// Copies share the rows until one of them changes (dressing copies an entry's list onto every field).
 class TnNomesValores {
  public:
-  int Count() const { return static_cast<int>(FRows.size()); }
-  bool Empty() const { return FRows.empty(); }
-  void Clear() { FRows.clear(); }
+  using TLinhas = std::vector<std::pair<std::string, std::string>>;
+  int Count() const { return FRows ? static_cast<int>(FRows->size()) : 0; }
+  bool Empty() const { return Count() == 0; }
+  void Clear() { FRows.reset(); }
   // "caption=value"; a row without "=" is caption and value at once.
   void Add(std::string_view ALine);
-  void Add(std::string ACaption, std::string AValue) { FRows.emplace_back(std::move(ACaption), std::move(AValue)); }
-  const std::string& Caption(int AIndex) const { return FRows.at(AIndex).first; }
-  const std::string& Valor(int AIndex) const { return FRows.at(AIndex).second; }
+  void Add(std::string ACaption, std::string AValue) { Mutaveis().emplace_back(std::move(ACaption), std::move(AValue)); }
+  const std::string& Caption(int AIndex) const { return Linhas().at(AIndex).first; }
+  const std::string& Valor(int AIndex) const { return Linhas().at(AIndex).second; }
   TnNomesValores() = default;
   // Caption and value of each row: {{"Sim", "1"}, {"Não", "0"}}.
-  TnNomesValores(std::initializer_list<std::pair<std::string, std::string>> ARows) : FRows(ARows) {}
+  TnNomesValores(std::initializer_list<std::pair<std::string, std::string>> ARows)
+      : FRows(std::make_shared<TLinhas>(ARows)) {}
   // Rows joined by CR LF, and the reverse (CR LF or LF).
   std::string Text() const;
   void SetText(std::string_view AText);
-  friend bool operator==(const TnNomesValores&, const TnNomesValores&) = default;
+  friend bool operator==(const TnNomesValores& A, const TnNomesValores& B) { return A.Linhas() == B.Linhas(); }
 
  private:
-  std::vector<std::pair<std::string, std::string>> FRows;
+  const TLinhas& Linhas() const;
+  TLinhas& Mutaveis();
+  std::shared_ptr<TLinhas> FRows;
 };
 
 // The expressions of a field (the framework's language, common/kernel/Expressoes.h): enabled,
@@ -186,6 +196,8 @@ class TnFieldDefinicao {
   // "taRightJustify"), MinValue/MaxValue as literals ("1", "'A'"), NomesValores as rows separated by
   // line breaks or "|". An unknown name or a text that does not convert raises EUsageError.
   void SetPropriedade(std::string_view AName, std::string_view AValue);
+  // A property's value as text, in the form SetPropriedade reads ("" for an unknown name).
+  std::string PropriedadeTexto(std::string_view AName) const;
 
   // Copies every property that ASource sets, except the names in AExcept (";" or "," separated,
   // trimmed, case-insensitive). Dicionario and DicListaProperty are never copied.

@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include "common/core/Exceptions.h"
 #include "common/data/ClientDataSet.h"
 #include "common/data/Expression.h"
+#include "common/data/ValidChars.h"
 #include "common/text/Formatacao.h"
 #include "common/text/TextUtil.h"
 #include "common/text/Utf8.h"
@@ -237,6 +239,12 @@ std::string TnField::Text() const {
 }
 
 void TnField::SetText(std::string_view AText) {
+  // Characters the editor would not take are refused, not dropped, so nothing typed is lost unseen.
+  if (FDefinicao->ValidChars.Assigned()) {
+    std::string fora;
+    if (!ValidCharsDoCampo(*this).ContemTexto(AText, &fora))
+      throw EnField(FFieldName, "O caractere \"" + fora + "\" não é aceito no campo \"" + DisplayLabel() + "\".");
+  }
   if (OnSetText) {
     OnSetText(*this, std::string(AText));
     return;
@@ -248,6 +256,18 @@ void TnField::SetText(std::string_view AText) {
       FDataType != TnFieldType::ftMemo) {
     Clear();
     return;
+  }
+  // A month/year or a year typed into a date stands for its first day.
+  if (FDataType == TnFieldType::ftDate || FDataType == TnFieldType::ftTimeStamp) {
+    std::string v = Trim(t);
+    auto digitos = [](std::string_view A) {
+      return !A.empty() && std::all_of(A.begin(), A.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    TnTipoData tipo = FDefinicao->TipoData;
+    if (tipo == TnTipoData::ntdMesAno && v.size() == 7 && v[2] == '/' && digitos(v.substr(0, 2)) && digitos(v.substr(3)))
+      t = "01/" + v;
+    else if (tipo == TnTipoData::ntdAno && v.size() == 4 && digitos(v))
+      t = "01/01/" + v;
   }
   SetAsString(t);
 }

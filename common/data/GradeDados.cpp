@@ -81,14 +81,14 @@ std::vector<TnLinhaGridWeb> LinhasGridWeb(const TnDBGrid& AGrid) {
     colunas.push_back(f && f->FieldKind() == TnFieldKind::fkData ? f->Index() : -1);
   }
   for (TnBookmark b : ds->VisibleRecords()) {
-    const std::vector<Variant>* valores = ds->StoredValues(b);
+    const Variant* valores = ds->StoredValues(b);
     if (!valores) continue;
     TnLinhaGridWeb l;
     auto it = alterados.find(b);
     if (it != alterados.end()) l.Situacao = it->second;
     for (std::size_t i = 0; i < colunas.size(); ++i)
-      if (colunas[i] >= 0 && colunas[i] < static_cast<int>(valores->size()))
-        l.Valores.emplace_back(AGrid.Columns()[i].FieldName, (*valores)[colunas[i]]);
+      if (colunas[i] >= 0 && colunas[i] < ds->FieldCount())
+        l.Valores.emplace_back(AGrid.Columns()[i].FieldName, valores[colunas[i]]);
     r.push_back(std::move(l));
   }
   return r;

@@ -129,4 +129,41 @@ int64_t ProximaChaveLctoFis(int AEmpresa, std::string_view ASequencia) {
   return ProximaChaveLctoFis(nDMConexao(), AEmpresa, ASequencia);
 }
 
+bool GeneratorExiste(TnDMConexao& AConexao, std::string_view ANome) {
+  std::string nome = db::Trim(ANome);
+  return db::IsIdentifier(nome) && Existe(AConexao, nome);
+}
+
+Variant ProximoValorSequencia(TnDMConexao& AConexao, std::string_view ANomeSequence,
+                              const std::function<bool(std::string_view ACampo, Variant& AValor)>& ACampo) {
+  std::string nome = db::Trim(ANomeSequence);
+  auto semSequencia = [&](const std::string& AGerador) {
+    throw Exception("A sequência " + AGerador + " não existe no banco de dados.");
+  };
+  size_t abre = nome.find('(');
+  if (abre == std::string::npos) {
+    if (!GeneratorExiste(AConexao, nome)) semSequencia(nome);
+    return Variant(static_cast<long long>(PegarValorGenerator(AConexao, nome)));
+  }
+  std::string base = db::Trim(std::string_view(nome).substr(0, abre));
+  if (nome.back() != ')' || !db::IsIdentifier(base))
+    throw Exception("Sequência inválida: \"" + nome + "\" (use GERADOR ou GERADOR(CAMPO)).");
+  std::string campo = db::Trim(std::string_view(nome).substr(abre + 1, nome.size() - abre - 2));
+  Variant valor;
+  if (!ACampo(campo, valor)) throw Exception("A sequência " + nome + " usa o campo " + campo + ", que o registro não tem.");
+  if (valor.IsNull()) return Variant();
+  // Only a whole number completes the generator's name.
+  if (valor.Kind() != TVarKind::Integer)
+    throw Exception("A sequência " + nome + " precisa de um valor inteiro no campo " + campo + ".");
+  int64_t n = valor.AsInt64();
+  for (const auto& g : kGeradores)
+    if (db::SameText(g.Base, base)) {
+      if (n < 1 || n > INT32_MAX) throw Exception("Código inválido para a sequência " + nome + ": " + std::to_string(n) + ".");
+      return Variant(static_cast<long long>(ProximoValorGeneratorDinamico(AConexao, g.Base, static_cast<int>(n))));
+    }
+  std::string gerador = base + "_" + std::to_string(n);
+  if (!GeneratorExiste(AConexao, gerador)) semSequencia(gerador);
+  return Variant(static_cast<long long>(PegarValorGenerator(AConexao, gerador)));
+}
+
 }  // namespace fw

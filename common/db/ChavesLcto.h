@@ -16,8 +16,11 @@
 // company code moves them unchanged), so that company's own largest key at creation is not enough.
 // A generator that another session created meanwhile is used as it is.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "common/core/Variant.h"
 
 namespace fw {
 
@@ -34,5 +37,16 @@ int64_t ProximaChaveLctoCtb(int AEmpresa);
 // ASequencia: "DYN_GENCHAVELCTOFISENT" or "DYN_GENCHAVELCTOFISSAI" (any letter case).
 int64_t ProximaChaveLctoFis(TnDMConexao& AConexao, int AEmpresa, std::string_view ASequencia);
 int64_t ProximaChaveLctoFis(int AEmpresa, std::string_view ASequencia);
+
+// Whether the database has a generator of that name (a name that is no identifier: false).
+bool GeneratorExiste(TnDMConexao& AConexao, std::string_view ANome);
+
+// The next value of a field definition's NomeSequence. "GEN_X" names a generator the database has;
+// "BASE(FIELD)" the generator BASE + "_" + the record's FIELD, which must hold an integer (the bases
+// above are made on first use, any other must exist). ACampo gives a field's value by name and
+// answers false when the record has no such field. Null while FIELD is empty. An unknown or
+// malformed name raises fw::Exception before anything of it reaches SQL.
+Variant ProximoValorSequencia(TnDMConexao& AConexao, std::string_view ANomeSequence,
+                              const std::function<bool(std::string_view ACampo, Variant& AValor)>& ACampo);
 
 }  // namespace fw

@@ -14,6 +14,19 @@ int TDbCursor::ColumnIndex(std::string_view AName) const {
   return -1;
 }
 
+void TDbCursor::MapInto(std::vector<int> AColumnOf) {
+  FColumnOf = std::move(AColumnOf);
+  FInColumnOrder = FColumnOf.size() == FColumns.size();
+  for (size_t i = 0; FInColumnOrder && i < FColumnOf.size(); ++i) FInColumnOrder = FColumnOf[i] == static_cast<int>(i);
+}
+
+bool TDbCursor::NextInto(Variant* ADest) {
+  if (!Next()) return false;
+  for (size_t i = 0; i < FColumnOf.size(); ++i)
+    if (FColumnOf[i] >= 0) ADest[i] = std::move(FRow[static_cast<size_t>(FColumnOf[i])]);
+  return true;
+}
+
 int TDbStatement::ParamIndex(std::string_view AName) const {
   if (!AName.empty() && AName[0] == ':') AName.remove_prefix(1);
   for (size_t i = 0; i < FParsed.Names.size(); ++i)

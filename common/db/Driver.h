@@ -35,6 +35,11 @@ class TDbCursor {
   const std::vector<Variant>& Row() const { return FRow; }
   // The current row's values, which the caller may move out before the next Next().
   std::vector<Variant>& TakeRow() { return FRow; }
+  // Where NextInto puts the columns: ADest[i] takes column AColumnOf[i] (-1: left as it is).
+  void MapInto(std::vector<int> AColumnOf);
+  // Next, with the row's values moved to ADest as mapped. Drivers decode straight into ADest when
+  // the columns come in its order.
+  virtual bool NextInto(Variant* ADest);
   // The rows still to come when the engine already knows (0: not known).
   virtual size_t RowsAhead() const { return 0; }
   // Case-insensitive; -1 when the column does not exist.
@@ -43,6 +48,8 @@ class TDbCursor {
  protected:
   std::vector<TColumnInfo> FColumns;
   std::vector<Variant> FRow;
+  std::vector<int> FColumnOf;
+  bool FInColumnOrder = false;  // the map is 0, 1, 2... over every column
 };
 
 // Buffered: the whole result at once (PostgreSQL: one answer that libpq holds; fastest).

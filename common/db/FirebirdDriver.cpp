@@ -139,7 +139,7 @@ class TFbStatement final : public TDbStatement {
   const std::vector<TSlot>& OutSlots() const { return FOutSlots; }
   const std::vector<TColumnInfo>& OutColumns() const { return FOutColumns; }
   unsigned OutLength() const { return FOutLength; }
-  void Decode(const unsigned char* ABuf, std::vector<Variant>& ARow, ITransaction* ATra);
+  void Decode(const unsigned char* ABuf, Variant* ARow, ITransaction* ATra);
 
  private:
   void BuildInput(ITransaction* ATra);
@@ -550,7 +550,7 @@ void TFbStatement::BuildInput(ITransaction* ATra) {
   }
 }
 
-void TFbStatement::Decode(const unsigned char* ABuf, std::vector<Variant>& ARow, ITransaction* ATra) {
+void TFbStatement::Decode(const unsigned char* ABuf, Variant* ARow, ITransaction* ATra) {
   for (size_t i = 0; i < FOutSlots.size(); ++i) {
     const TSlot& s = FOutSlots[i];
     int16_t isNull;
@@ -686,10 +686,19 @@ class TFbCursor final : public TDbCursor {
       if (!FColumns.empty()) FRow.assign(FColumns.size(), Variant());
       return false;
     }
+    return Fetch(FRow.data());
+  }
+  bool NextInto(Variant* ADest) override {
+    if (FPending || !FRs || !FInColumnOrder) return TDbCursor::NextInto(ADest);
+    return Fetch(ADest);
+  }
+
+ private:
+  bool Fetch(Variant* ARow) {
     TStatus& st = FStmt.Conn().HotStatus();
     int r = FRs->fetchNext(&st, FBuf.data());
     if (r == IStatus::RESULT_OK) {
-      FStmt.Decode(FBuf.data(), FRow, FOwnTra ? FOwnTra : FStmt.Conn().Current());
+      FStmt.Decode(FBuf.data(), ARow, FOwnTra ? FOwnTra : FStmt.Conn().Current());
       return true;
     }
     if (st.Failed()) {
@@ -700,8 +709,6 @@ class TFbCursor final : public TDbCursor {
     Close(true);
     return false;
   }
-
- private:
   void Close(bool ACommit) {
     TStatus st;
     if (FRs) {
@@ -777,7 +784,7 @@ std::unique_ptr<TDbCursor> TFbStatement::Open(TFetchMode) {
                  FOutSlots.empty() ? nullptr : out.data());
   st.Check(FSourceSql);
   std::vector<Variant> row(FOutSlots.size());
-  if (!FOutSlots.empty()) Decode(out.data(), row, tx.Tra());
+  if (!FOutSlots.empty()) Decode(out.data(), row.data(), tx.Tra());
   tx.Done(FSourceSql);
   if (FOutSlots.empty()) return std::make_unique<TFbCursor>(*this, nullptr, nullptr);
   return std::make_unique<TFbCursor>(*this, std::move(row));

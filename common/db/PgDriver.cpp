@@ -240,7 +240,15 @@ class TPgCursor final : public TDbCursor {
   ~TPgCursor() override {
     if (FResult) PQclear(FResult);
   }
-  bool Next() override {
+  bool Next() override { return Fetch(FRow.data()); }
+  bool NextInto(Variant* ADest) override {
+    if (!FInColumnOrder) return TDbCursor::NextInto(ADest);
+    return Fetch(ADest);
+  }
+  size_t RowsAhead() const override { return FCurrent + 1 < FRows ? static_cast<size_t>(FRows - FCurrent - 1) : 0; }
+
+ private:
+  bool Fetch(Variant* ARow) {
     if (FCurrent + 1 >= FRows) {
       if (FResult) {
         PQclear(FResult);
@@ -251,12 +259,9 @@ class TPgCursor final : public TDbCursor {
     }
     ++FCurrent;
     for (size_t c = 0; c < FColumns.size(); ++c)
-      DecodeValue(FResult, FCurrent, static_cast<int>(c), FCols.Types[c], FBinary, FRow[c], FSql);
+      DecodeValue(FResult, FCurrent, static_cast<int>(c), FCols.Types[c], FBinary, ARow[c], FSql);
     return true;
   }
-  size_t RowsAhead() const override { return FCurrent + 1 < FRows ? static_cast<size_t>(FRows - FCurrent - 1) : 0; }
-
- private:
   PGresult* FResult;
   bool FBinary;
   std::string FSql;

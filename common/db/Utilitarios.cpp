@@ -14,9 +14,11 @@ struct Registro {
   std::unique_ptr<TnSQLDataSet>* Campo;
 };
 
+// Never destroyed: the working connection, closed at exit after the statics of this unit, still
+// looks here.
 std::vector<Registro>& Registros() {
-  static std::vector<Registro> r;
-  return r;
+  static auto* r = new std::vector<Registro>;
+  return *r;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/db/SqlText.h"
 #include "common/db/Utilitarios.h"
 #include "common/db/nSQLDataSet.h"
+#include "common/kernel/SelecaoConexao.h"
 
 namespace fw {
 namespace {
@@ -295,5 +296,8 @@ void ExecutarComSavepoint(TnDMConexao& AConexao, const std::function<void()>& AW
   AWork();
   sp.Release();
 }
+
+void TnDMConexao::SetDMSelecao(TnDMSelecao* ASelecao) { SetDMSelecaoAtual(ASelecao); }
+TnDMSelecao* TnDMConexao::DMSelecao() const { return DMSelecaoAtual(); }
 
 }  // namespace fw

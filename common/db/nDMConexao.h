@@ -13,6 +13,7 @@
 namespace fw {
 
 class TnSQLDataSet;
+class TnDMSelecao;
 
 class TnDMConexao {
  public:
@@ -51,6 +52,10 @@ class TnDMConexao {
 
   // Logged user's code (the host sets it).
   std::string CodigoUsuario;
+
+  // The current selection module, whose values SelecaoAtual() answers; it outlives reconnections.
+  void SetDMSelecao(TnDMSelecao* ASelecao);
+  TnDMSelecao* DMSelecao() const;
 
  private:
   void CheckId(int AId) const;

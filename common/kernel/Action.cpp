@@ -206,10 +206,16 @@ int EdVisibleMenu(TnActionList* AList, std::string_view ACaption, bool AVisible,
   return PorCaption(AList, ACaption, AParentCaption, [&](TnAction& A) { A.Visible = AVisible; });
 }
 
-void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AVisivelTambem, bool) {
+void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AMenuSegue, bool AVisivelSegue) {
   if (!AList) return;
-  AList->EnabledAction(AName, AEnabled);
-  if (AVisivelTambem) AList->VisibleAction(AName, AEnabled);
+  for (TnAction* a : AList->FindActions(AName)) {
+    a->Enabled = AEnabled;
+    if (AVisivelSegue) a->Visible = AEnabled;
+    TnMenuItem* item = AMenuSegue ? GetMenuItemAction(a) : nullptr;
+    if (!item) continue;
+    item->Enabled = AEnabled;
+    if (AVisivelSegue) item->Visible = AEnabled;
+  }
 }
 
 TnAction* FindAction(std::string_view AName) {

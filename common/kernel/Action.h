@@ -12,9 +12,11 @@ namespace fw {
 
 class TnAction;
 class TnActionList;
-// The menu entry of an action (GetMenuItemAction): the menu window shows it while Visible.
+// The menu entry of an action (GetMenuItemAction): the menu window shows it while Visible, and
+// offers it while Enabled.
 struct TnMenuItem {
   bool Visible = true;
+  bool Enabled = true;
 };
 using TNotifyEvent = std::function<void(TnAction& ASender)>;
 
@@ -132,9 +134,12 @@ TnActionList* GetActionListPrincipal();
 int EdEnabledMenu(TnActionList* AList, std::string_view ACaption, bool AEnabled, std::string_view AParentCaption = "");
 int EdVisibleMenu(TnActionList* AList, std::string_view ACaption, bool AVisible, std::string_view AParentCaption = "");
 
-// Switches an action by name on the list; a missing list or an unknown name changes nothing.
-void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AVisivelTambem = false,
-                   bool AReservado = false);
+// Switches the actions of that name on the list: Enabled takes AEnabled; with AMenuSegue their
+// entries in the menu window follow; with AVisivelSegue Visible follows too (and so do the entries'
+// when they follow). A missing list or an unknown name changes nothing. A right is never granted
+// here: an enabled action still has its right checked when it runs.
+void EnabledAction(TnActionList* AList, std::string_view AName, bool AEnabled, bool AMenuSegue = false,
+                   bool AVisivelSegue = false);
 
 // The action of that name on the host's main list; nullptr without a main list or when absent.
 TnAction* FindAction(std::string_view AName);

@@ -1,6 +1,10 @@
 #include "common/kernel/DireitoUsuario.h"
 
+#include "common/kernel/Environment.h"
+
 namespace fw {
+
+bool TnDireitoUsuarioAtual::EhUsuarioInterno() const { return fw::EhUsuarioInterno(UsuarioLogado().Nome); }
 
 TnDireitoUsuarioAtual& nDMDireitoUsuario() {
   static TnDireitoUsuarioAtual direitos;

@@ -36,6 +36,8 @@ class TnDireitoUsuarioAtual {
     FValores.clear();
   }
 
+  // The logged user is one of the maker's internal users (its name ends in "#W").
+  bool EhUsuarioInterno() const;
   // Back to a user without any flag or right.
   void Limpar() { *this = TnDireitoUsuarioAtual(); }
 

@@ -18,6 +18,7 @@ struct Ambiente {
   std::string PastaPrograma;
   std::string NomeProduto = "Brevant";
   std::string NomeExecutavelHttp = "morvane.exe";
+  std::string NomeArquivoExecutavel;
   std::vector<std::string> Args;
 };
 Ambiente& A() {
@@ -212,6 +213,21 @@ void SetNomeExecutavelHttp(std::string AName) {
   auto& a = A();
   std::lock_guard lock(a.Mutex);
   a.NomeExecutavelHttp = std::move(AName);
+}
+
+std::string NomeArquivoExecutavel() {
+  auto& a = A();
+  std::lock_guard lock(a.Mutex);
+  if (!a.NomeArquivoExecutavel.empty()) return a.NomeArquivoExecutavel;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.filename().string();
+}
+
+void SetNomeArquivoExecutavel(std::string AName) {
+  auto& a = A();
+  std::lock_guard lock(a.Mutex);
+  a.NomeArquivoExecutavel = std::move(AName);
 }
 
 void SetArgumentosHost(std::vector<std::string> AArgs) {

@@ -65,9 +65,12 @@ class TnConfig {
   bool GetHabilitarPoliticasSenhas() const { return GetBool("HabilitarPoliticasSenhas", false); }
   bool GetCompartilharModulos() const { return GetBool("CompartilharModulos", false); }
   bool GetUsarProvisaoFeriasAntiga() const { return GetBool("UsarProvisaoFeriasAntiga", false); }
+  // OPCAOSISTEMA keeps it as HABILITARCUSTOINDICADORESFOLHA (the engine's names end at 31 letters).
   bool GetHabilitarConsultaCustoIndicadoresFolha() const {
-    return GetBool("HabilitarConsultaCustoIndicadoresFolha", false);
+    return GetBool("HabilitarCustoIndicadoresFolha", GetBool("HabilitarConsultaCustoIndicadoresFolha", false));
   }
+  // Publishing documents on the client portal (OPCAOSISTEMA.PORTALDOCUMENTOS).
+  bool GetPortalDocumentos() const { return GetBool("PortalDocumentos", false); }
   bool EhManterCepOrigemKaova() const { return GetBool("ManterCepOrigemKaova", false); }
   bool GetUsarDPeSocial() const { return GetBool("UsarDPeSocial", false); }
   std::string GetBaseEstatistica() const { return GetString("BaseEstatistica"); }
@@ -105,6 +108,10 @@ void SetNomeProduto(std::string AName);
 // The executable name the HTTP-host checks compare with.
 std::string NomeExecutavelHttp();
 void SetNomeExecutavelHttp(std::string AName);
+// The running executable's file name (the text after the last "/" of its path); the host may name
+// it otherwise (its HTTP mode answers as the HTTP server's executable). "" restores the real one.
+std::string NomeArquivoExecutavel();
+void SetNomeArquivoExecutavel(std::string AName);
 
 // Host command-line arguments, as the host passes them on.
 void SetArgumentosHost(std::vector<std::string> AArgs);

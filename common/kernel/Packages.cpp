@@ -9,6 +9,67 @@
 #include "common/kernel/Environment.h"
 
 namespace fw {
+namespace {
+
+struct Unidade {
+  const void* Id;
+  std::function<void()> Inicializar;
+  std::function<void()> Finalizar;
+  bool Rodou = false;
+};
+struct Unidades {
+  std::recursive_mutex Mutex;
+  std::vector<Unidade> Itens;
+};
+Unidades& U() {
+  static Unidades u;
+  return u;
+}
+
+}  // namespace
+
+TnInicializacaoUnidade::TnInicializacaoUnidade(std::function<void()> AInicializar, std::function<void()> AFinalizar) {
+  auto& u = U();
+  std::lock_guard lock(u.Mutex);
+  u.Itens.push_back({this, std::move(AInicializar), std::move(AFinalizar)});
+}
+
+TnInicializacaoUnidade::~TnInicializacaoUnidade() {
+  auto& u = U();
+  std::lock_guard lock(u.Mutex);
+  for (auto it = u.Itens.begin(); it != u.Itens.end(); ++it)
+    if (it->Id == this) {
+      u.Itens.erase(it);
+      return;
+    }
+}
+
+std::vector<const void*> ExecutarInicializacoesPendentes() {
+  auto& u = U();
+  std::lock_guard lock(u.Mutex);
+  std::vector<const void*> r;
+  for (std::size_t i = 0; i < u.Itens.size(); ++i) {
+    if (u.Itens[i].Rodou) continue;
+    u.Itens[i].Rodou = true;
+    std::function<void()> f = u.Itens[i].Inicializar;
+    if (f) f();
+    r.push_back(u.Itens[i].Id);
+  }
+  return r;
+}
+
+void FinalizarUnidades(const std::vector<const void*>& AInicializacoes) {
+  auto& u = U();
+  std::lock_guard lock(u.Mutex);
+  for (auto id = AInicializacoes.rbegin(); id != AInicializacoes.rend(); ++id)
+    for (auto& item : u.Itens)
+      if (item.Id == *id && item.Rodou) {
+        item.Rodou = false;
+        std::function<void()> f = item.Finalizar;
+        if (f) f();
+        break;
+      }
+}
 
 void TnPacotes::Abrir(const std::string& ACaminho) {
   dlerror();
@@ -18,11 +79,23 @@ void TnPacotes::Abrir(const std::string& ACaminho) {
     const char* motivo = dlerror();
     throw Exception("Não foi possível carregar a biblioteca " + nome + ": " + (motivo ? motivo : "motivo desconhecido"));
   }
-  FItens.push_back({nome, ACaminho, h});
+  std::vector<const void*> inicializacoes;
+  try {
+    inicializacoes = ExecutarInicializacoesPendentes();
+  } catch (...) {
+    dlclose(h);
+    throw;
+  }
+  FItens.push_back({nome, ACaminho, h, std::move(inicializacoes)});
 }
 
 void TnPacotes::Fechar() {
   while (!FItens.empty()) {
+    try {
+      FinalizarUnidades(FItens.back().Inicializacoes);
+    } catch (...) {
+      // A unit that fails to finalise still lets its library close.
+    }
     dlclose(FItens.back().Handle);
     FItens.pop_back();
   }

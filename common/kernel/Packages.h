@@ -1,5 +1,6 @@
 #pragma once
 // Loading the suite's plug-in libraries with dlopen; closing them in reverse order.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ struct TnPacote {
   std::string Nome;  // file name, e.g. "libCadrix.so"
   std::string Caminho;
   void* Handle = nullptr;
+  // The unit steps the library's load ran (TnInicializacaoUnidade), undone before it closes.
+  std::vector<const void*> Inicializacoes;
 };
 
 class TnPacotes {
@@ -27,6 +30,21 @@ class TnPacotes {
  private:
   std::vector<TnPacote> FItens;
 };
+
+// A unit's initialization that needs the rest of its library in place (other units' classes
+// registered, the selection-class table filled): a static object of the unit. The loader runs
+// AInicializar once the library is open and AFinalizar before closing it, in reverse order.
+class TnInicializacaoUnidade {
+ public:
+  TnInicializacaoUnidade(std::function<void()> AInicializar, std::function<void()> AFinalizar);
+  ~TnInicializacaoUnidade();
+  TnInicializacaoUnidade(const TnInicializacaoUnidade&) = delete;
+  TnInicializacaoUnidade& operator=(const TnInicializacaoUnidade&) = delete;
+};
+// Runs the initializations no loader ran yet (a library linked into the program itself); answers
+// the unit steps that ran, for FinalizarUnidades.
+std::vector<const void*> ExecutarInicializacoesPendentes();
+void FinalizarUnidades(const std::vector<const void*>& AInicializacoes);
 
 // Opens the libraries named, in order, from a folder (default: the program folder) into the list;
 // which libraries make the suite is the host's to say.

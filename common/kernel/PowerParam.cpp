@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/data/ClientDataSet.h"
+#include "common/data/Dicionario.h"
 #include "common/data/GradeDados.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/Transaction.h"
@@ -255,6 +256,8 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
   form->Caption = AProcesso.npqPowerParam().Caption;
   AProcesso.SetForm(form.get());
   try {
+    // Items that name a dictionary entry take what they do not state themselves from it.
+    for (const auto& i : AProcesso.npqPowerParam().Itens()) Dicionario().AplicarDefinicao(*i);
     AProcesso.AntesConfigurar(form.get());
     AProcesso.npqPowerParam().DisplayParamsMake();
     // The panel: one edit per parameter, in panel order.
@@ -266,6 +269,8 @@ std::unique_ptr<TnForm> ConfigurarProcesso(TnDMPowerParam& AProcesso) {
       e->Visible = i->Visivel;
       e->Enabled = i->Habilitado;
       if (i->Senha) e->Propriedades["PasswordChar"] = "*";
+      if (!i->Mascara.empty()) e->Propriedades["EditMask"] = i->Mascara;
+      if (!i->LinkLookupDataSetNome.empty()) e->Propriedades["LinkLookupDataSetNome"] = i->LinkLookupDataSetNome;
     }
     auto* grade = dynamic_cast<TnDMPowerParamGrid*>(&AProcesso);
     if (grade) {

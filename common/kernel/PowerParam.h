@@ -53,6 +53,13 @@ class TnpqParamItem {
   int TipoControle = ntcPadrao;
   bool Senha = false;  // entered masked, never saved
   int TamanhoMaximo = 0;
+  // Edit mask and lookup, as the item's dictionary entry gives them when the item does not.
+  std::string Mascara;
+  std::string LinkKeyFields;
+  std::string LinkLookupCadastro;
+  std::string LinkLookupDataSetNome;
+  std::string LinkLookupKeyFields;
+  std::string LinkLookupResultField;
   // Value list of combo and check-list items: (description, name); ticked state by index.
   std::vector<std::pair<std::string, std::string>> Itens;
   std::vector<bool> Marcados;

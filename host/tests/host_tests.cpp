@@ -286,11 +286,22 @@ TEST(SuiteHost, AKilledFirstInitLeavesNoHalfBuiltDatabase) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The engine's shared lock files of a process killed while it holds them would stall every other
+  // embedded user on the machine: the victim gets a lock folder of its own.
+  std::string travas = ::testing::TempDir() + "host_morto_travas_" + std::to_string(::getpid());
+  std::filesystem::create_directories(travas);
+  std::vector<std::string> ambiente;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0) ambiente.emplace_back(*e);
+  ambiente.push_back("FIREBIRD_LOCK=" + travas);
+  std::vector<char*> envp;
+  for (auto& e : ambiente) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&fa);
   // Killed as soon as the database file appears, under whichever name.
   bool apareceu = false;
@@ -301,6 +312,7 @@ TEST(SuiteHost, AKilledFirstInitLeavesNoHalfBuiltDatabase) {
   kill(pid, SIGKILL);
   int st = 0;
   waitpid(pid, &st, 0);
+  std::filesystem::remove_all(travas);
   ASSERT_TRUE(apareceu);
   EXPECT_FALSE(std::filesystem::exists(fdb));
 

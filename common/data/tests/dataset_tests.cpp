@@ -613,6 +613,203 @@ TEST_F(Registry, DetailFollowsItsMaster) {
   EXPECT_THROW(other.SetMasterLink(&Ds, "CODIGO;NOME", "CODIGO"), EUsageError);
 }
 
+namespace {
+
+// Rows loaded as a provider loads them, many and of every shape: the store keeps a load's values in
+// blocks that never move, and reuses a removed record's place.
+struct Store : ::testing::Test {
+  TnClientDataSet Ds{"cdsLote"};
+  TnField *Codigo, *Nome, *Texto, *Valor;
+
+  void SetUp() override {
+    Codigo = &Ds.AddField<TnIntegerField>("CODIGO");
+    Nome = &Ds.AddField<TnStringField>("NOME", 20);
+    Texto = &Ds.AddField<TnMemoField>("TEXTO");
+    Valor = &Ds.AddField<TnFMTBCDField>("VALOR", 15, 2);
+    Ds.CreateDataSet();
+  }
+  void Load(int ACount, size_t AExpected = 0) {
+    Ds.BeginLoad(AExpected);
+    for (int i = 1; i <= ACount; ++i)
+      Ds.LoadRow({Variant(i), Variant("nome " + std::to_string(i)), Variant(), Variant(Decimal(i, 2))});
+    Ds.EndLoad();
+  }
+  const Variant& Stored(int ACodigo, TnField* AField) {
+    EXPECT_TRUE(Ds.Locate("CODIGO", Variant(ACodigo))) << ACodigo;
+    return Ds.StoredValues(Ds.GetBookmark())[AField->Index()];
+  }
+};
+
+}  // namespace
+
+TEST_F(Store, ALoadStaysInPlaceThroughEditsInsertsDeletesAndUndo) {
+  // Without a count the rows fill growing blocks; with a wrong one the rest still finds room.
+  for (size_t expected : {size_t{0}, size_t{10}, size_t{3000}}) {
+    SCOPED_TRACE(expected);
+    Load(3000, expected);
+    ASSERT_EQ(Ds.RecordCount(), 3000);
+    Ds.First();
+    TnBookmark first = Ds.GetBookmark();
+    const Variant* firstValues = Ds.StoredValues(first);
+    Ds.Last();
+    TnBookmark last = Ds.GetBookmark();
+
+    ASSERT_TRUE(Ds.Locate("CODIGO", Variant(1500)));
+    Ds.Edit();
+    Nome->SetAsString("mudado");
+    Texto->SetAsString(std::string(70000, 'x'));
+    Ds.Post();
+    ASSERT_TRUE(Ds.Locate("CODIGO", Variant(20)));
+    Ds.Delete();
+    Ds.Append();
+    Codigo->SetAsInteger(5001);
+    Ds.Post();
+
+    EXPECT_EQ(Ds.StoredValues(first), firstValues) << "a record's values do not move";
+    EXPECT_EQ(firstValues[Nome->Index()], Variant("nome 1"));
+    Ds.GotoBookmark(last);
+    EXPECT_EQ(Nome->AsString(), "nome 3000");
+    EXPECT_EQ(Valor->AsDecimal(), Decimal::Parse("30.00"));
+    std::vector<TnChangeRecord> delta = Ds.Delta();
+    ASSERT_EQ(delta.size(), 3u);
+    EXPECT_EQ(delta[0].UpdateKind(), TnUpdateKind::ukModify);
+    EXPECT_EQ(delta[0].OldValue("NOME"), Variant("nome 1500"));
+    EXPECT_EQ(delta[0].NewValue("NOME"), Variant("mudado"));
+    EXPECT_TRUE(delta[0].OldValue("TEXTO").IsNull());
+    EXPECT_EQ(delta[0].NewValue("TEXTO").AsString().size(), 70000u);
+    EXPECT_EQ(delta[1].UpdateKind(), TnUpdateKind::ukDelete);
+    EXPECT_EQ(delta[1].OldValue("NOME"), Variant("nome 20"));
+    EXPECT_EQ(delta[2].UpdateKind(), TnUpdateKind::ukInsert);
+    EXPECT_TRUE(delta[2].NewValue("NOME").IsNull());
+
+    int sp = Ds.DataSavePoint();
+    ASSERT_TRUE(Ds.Locate("CODIGO", Variant(1500)));
+    Ds.Delete();
+    Ds.RestoreDataSavePoint(sp);
+    EXPECT_EQ(Stored(1500, Nome), Variant("mudado")) << "the save point kept the edited values";
+    EXPECT_EQ(Ds.Delta().at(0).OldValue("NOME"), Variant("nome 1500")) << "and the old ones";
+
+    Ds.CancelUpdates();
+    EXPECT_EQ(Ds.RecordCount(), 3000);
+    EXPECT_EQ(Stored(1500, Nome), Variant("nome 1500"));
+    EXPECT_TRUE(Stored(1500, Texto).IsNull());
+    EXPECT_TRUE(Ds.Locate("CODIGO", Variant(20)));
+    EXPECT_FALSE(Ds.Locate("CODIGO", Variant(5001)));
+    EXPECT_EQ(Ds.ChangeCount(), 0);
+  }
+}
+
+TEST_F(Store, ARemovedRecordsPlaceComesBackEmpty) {
+  Load(40);
+  ASSERT_TRUE(Ds.Locate("CODIGO", Variant(7)));
+  Ds.Edit();
+  Texto->SetAsString("anotação longa o bastante para não caber no próprio texto");
+  Ds.Post();
+  TnBookmark gone = Ds.GetBookmark();
+  const Variant* place = Ds.StoredValues(gone);
+  Ds.SetnLogChanges(false);  // a deletion without the log frees the record at once
+  Ds.Delete();
+  EXPECT_EQ(Ds.StoredValues(gone), nullptr);
+  // A row of the next packet takes the freed place; the columns it does not fill stay Null.
+  Ds.BeginLoad(0, true);
+  Ds.NewLoadRow()[0] = Variant(99);
+  Ds.AddLoadedRow();
+  Ds.EndLoad();
+  ASSERT_TRUE(Ds.Locate("CODIGO", Variant(99)));
+  TnBookmark fresh = Ds.GetBookmark();
+  EXPECT_EQ(Ds.StoredValues(fresh), place) << "the freed place is taken again";
+  EXPECT_NE(fresh, gone) << "under a new bookmark";
+  EXPECT_FALSE(Ds.BookmarkValid(gone));
+  for (TnField* f : {Nome, Texto, Valor}) EXPECT_TRUE(f->IsNull()) << f->FieldName() << " left from the deleted record";
+
+  // Undoing an insert frees its place too; the next record starts from nothing as well.
+  Ds.SetnLogChanges(true);
+  Ds.Append();
+  Codigo->SetAsInteger(100);
+  Nome->SetAsString("desfeito");
+  Ds.Post();
+  Ds.RevertRecord();
+  Ds.Append();
+  Codigo->SetAsInteger(101);
+  Ds.Post();
+  EXPECT_TRUE(Nome->IsNull());
+  EXPECT_EQ(Ds.RecordCount(), 41);
+}
+
+TEST_F(Store, NullEmptyAndLongTextsAndConversionsOnLoad) {
+  std::string longo(100000, 'y');
+  Ds.BeginLoad(2);
+  Ds.LoadRow({Variant(1), Variant(), Variant(), Variant()});
+  Ds.LoadRow({Variant(2), Variant(""), Variant(""), Variant(Decimal(0, 2))});
+  Ds.LoadRow({Variant(3), Variant("três"), Variant(longo), Variant(Decimal(5, 0))});
+  Ds.LoadRow({Variant("4"), Variant("quatro"), Variant(), Variant(Decimal::Parse("1.5"))});
+  EXPECT_THROW(Ds.LoadRow({Variant("abc"), Variant("ruim"), Variant(), Variant()}), Exception);
+  // A row left half filled (a failed decode) is started again from Null.
+  Variant* partial = Ds.NewLoadRow();
+  partial[1] = Variant("pela metade");
+  Variant* row = Ds.NewLoadRow();
+  EXPECT_TRUE(row[1].IsNull());
+  row[0] = Variant(5);
+  Ds.AddLoadedRow();
+  Ds.NewLoadRow()[0] = Variant(6);  // never added: EndLoad drops it
+  Ds.EndLoad();
+
+  EXPECT_EQ(Ds.RecordCount(), 5) << "the row that did not convert is not there";
+  EXPECT_TRUE(Stored(1, Nome).IsNull());
+  EXPECT_TRUE(Stored(1, Valor).IsNull());
+  EXPECT_FALSE(Stored(2, Nome).IsNull()) << "empty text is not Null";
+  EXPECT_EQ(Stored(2, Nome).Kind(), TVarKind::Text);
+  EXPECT_EQ(Stored(2, Texto), Variant(""));
+  EXPECT_EQ(Stored(3, Texto).AsString(), longo);
+  EXPECT_EQ(Stored(3, Valor).DecimalScale(), 2) << "decimals take the field's scale";
+  EXPECT_EQ(Stored(3, Valor), Variant(Decimal::Parse("5.00")));
+  EXPECT_EQ(Stored(4, Codigo).Kind(), TVarKind::Integer) << "a text code becomes the field's integer";
+  EXPECT_EQ(Stored(4, Valor).AsDecimal().ToString(), "1.50");
+  EXPECT_TRUE(Stored(5, Nome).IsNull());
+  EXPECT_FALSE(Ds.Locate("CODIGO", Variant(6)));
+  EXPECT_THROW(Ds.NewLoadRow(), EUsageError) << "only inside a load";
+}
+
+TEST_F(Store, ClonesFollowAReloadAndShareEdits) {
+  Load(500);
+  auto clone = CloneCDS(Ds);
+  clone->Last();
+  EXPECT_EQ(clone->FieldByName("CODIGO").AsInteger(), 500);
+  Load(3);  // the rows the clone pointed at are gone
+  EXPECT_EQ(clone->RecordCount(), 3);
+  clone->Last();
+  EXPECT_EQ(clone->FieldByName("NOME").AsString(), "nome 3");
+  clone->Edit();
+  clone->FieldByName("TEXTO").SetAsString("pelo clone");
+  clone->Post();
+  EXPECT_EQ(Stored(3, Texto), Variant("pelo clone"));
+  auto second = CloneCDS(*clone);
+  ASSERT_TRUE(second->Locate("CODIGO", Variant(3)));
+  EXPECT_EQ(second->FieldByName("TEXTO").AsString(), "pelo clone");
+  EXPECT_EQ(second->FieldByName("TEXTO").OldValue(), Variant()) << "the log is the same for every clone";
+}
+
+TEST_F(Store, AReloadIntoKeptMemoryReadsOnlyItsOwnValues) {
+  // Enough rows for blocks of their own, which a closed dataset leaves for the next load.
+  constexpr int kRows = 40000;
+  for (int round = 0; round < 2; ++round) {
+    TnClientDataSet ds("cdsGrande");
+    ds.AddField<TnIntegerField>("CODIGO");
+    ds.AddField<TnMemoField>("TEXTO");
+    ds.CreateDataSet();
+    ds.BeginLoad();
+    for (int i = 1; i <= kRows; ++i)
+      ds.LoadRow({Variant(i), round == 0 ? Variant("texto da primeira carga " + std::to_string(i)) : Variant()});
+    ds.EndLoad();
+    ASSERT_EQ(ds.RecordCount(), kRows);
+    int nulls = 0;
+    ds.ForEach([&](TnClientDataSet& d) { nulls += d.Fields(1).IsNull() ? 1 : 0; });
+    EXPECT_EQ(nulls, round == 0 ? 0 : kRows) << "round " << round;
+    ds.Last();
+    EXPECT_EQ(ds.Fields(0).AsInteger(), kRows);
+  }
+}
+
 // What a grid shows: the records in the cursor's order, without moving it.
 TEST_F(Registry, VisibleRecordsAreTheCursorsViewAndLeaveItWhereItWas) {
   Load({{3, "C"}, {1, "A"}, {2, "B"}});

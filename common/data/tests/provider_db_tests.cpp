@@ -251,6 +251,58 @@ TEST_P(ProviderTest, BlobsOnDemandAndGenerators) {
   EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
+// The driver decodes into the dataset's rows when the fields come in the query's order, else the
+// values are moved field by field: both give the same rows, Null apart from empty text.
+TEST_P(ProviderTest, LoadedValuesWhicheverOrderTheFieldsAreIn) {
+  std::string longo;
+  for (int i = 0; i < 14; ++i) longo += "ação çéôü ";  // 140 characters, more bytes
+  ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ, ANOTACOES) VALUES (3, 1, '')");
+  ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ, ANOTACOES) VALUES (3, 2, :A)", {Variant(longo)});
+  ExecutarSQLDireto("INSERT INTO HISTEMP (CODIGOEMPRESA, SEQ, VALOR) VALUES (3, 3, -0.01)");
+
+  TnClientDataSet reordered("reordenado");
+  reordered.AddField<TnStringField>("ANOTACOES", 140);
+  reordered.AddField<TnStringField>("SEMCOLUNA", 10);
+  reordered.AddField<TnIntegerField>("SEQ");
+  reordered.AddField<TnFMTBCDField>("VALOR", 15, 2);
+  reordered.AddField<TnSmallIntField>("CODIGOEMPRESA");
+  reordered.AddField<TnDateField>("DATAEVENTO");
+  TnDataSetProvider p(Provider.CommandText);
+  reordered.SetProvider(&p);
+  Ds.Open();
+  reordered.Open();
+  ASSERT_EQ(Ds.RecordCount(), 8);
+  ASSERT_EQ(reordered.RecordCount(), 8);
+
+  for (TnClientDataSet* d : {&Ds, &reordered}) {
+    SCOPED_TRACE(d->Name());
+    ASSERT_TRUE(d->Locate("CODIGOEMPRESA;SEQ", {Variant(3), Variant(1)}));
+    EXPECT_FALSE(d->FieldByName("ANOTACOES").IsNull()) << "empty text is not Null";
+    EXPECT_EQ(d->FieldByName("ANOTACOES").AsString(), "");
+    EXPECT_TRUE(d->FieldByName("VALOR").IsNull());
+    EXPECT_TRUE(d->FieldByName("DATAEVENTO").IsNull());
+    ASSERT_TRUE(d->Locate("CODIGOEMPRESA;SEQ", {Variant(3), Variant(2)}));
+    EXPECT_EQ(d->FieldByName("ANOTACOES").AsString(), longo);
+    ASSERT_TRUE(d->Locate("CODIGOEMPRESA;SEQ", {Variant(3), Variant(3)}));
+    EXPECT_TRUE(d->FieldByName("ANOTACOES").IsNull());
+    EXPECT_EQ(d->FieldByName("VALOR").AsDecimal(), Decimal::Parse("-0.01"));
+    ASSERT_TRUE(d->Locate("CODIGOEMPRESA;SEQ", {Variant(2), Variant(5)}));
+    EXPECT_EQ(d->FieldByName("ANOTACOES").AsString(), "nota 5");
+    EXPECT_EQ(d->FieldByName("DATAEVENTO").AsDateTime(), EncodeDate(2024, 1, 5));
+    EXPECT_EQ(d->FieldByName("VALOR").AsDecimal(), Decimal::Parse("50.25"));
+  }
+  EXPECT_TRUE(reordered.FieldByName("SEMCOLUNA").IsNull()) << "a field without a column stays Null";
+
+  // An edit of a loaded record goes back to the database with its old values intact.
+  ASSERT_TRUE(reordered.Locate("CODIGOEMPRESA;SEQ", {Variant(3), Variant(2)}));
+  reordered.Edit();
+  reordered.FieldByName("ANOTACOES").SetAsString("curta");
+  reordered.Post();
+  EXPECT_EQ(reordered.Delta().at(0).OldValue("ANOTACOES").AsString(), longo);
+  EXPECT_EQ(reordered.ApplyUpdates(0), 0);
+  EXPECT_EQ(Db("SELECT ANOTACOES FROM HISTEMP WHERE CODIGOEMPRESA = 3 AND SEQ = 2"), "curta");
+}
+
 // Two users on one row: the one who saves second is refused where the first changed what he changes
 // (or removed the row), and nothing of his apply is written; changes to other fields of the row both
 // stay. The other user works on a connection of his own.

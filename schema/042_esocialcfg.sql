@@ -1,0 +1,14 @@
+-- A company's eSocial configuration, dated: EMPRODUCAO '1' once it sends to the production
+-- environment; USASST 1 when it sends the occupational-health events; CLASSIFTRIB its tax
+-- classification (3 simple with concurrent activities, 80 exempt entities); DESNONERAFOLHA 1
+-- under payroll tax relief.
+CREATE TABLE ESOCIALCFG (
+  CODIGOEMPRESA SMALLINT NOT NULL,
+  DATAINICIAL DATE NOT NULL,
+  EMPRODUCAO CHAR(1) DEFAULT '0',
+  USASST SMALLINT DEFAULT 0,
+  CLASSIFTRIB SMALLINT,
+  DESNONERAFOLHA SMALLINT DEFAULT 0,
+  CONSTRAINT PK_ESOCIALCFG PRIMARY KEY (CODIGOEMPRESA, DATAINICIAL),
+  CONSTRAINT FK_ESOCIALCFG_EMPRESA FOREIGN KEY (CODIGOEMPRESA) REFERENCES EMPRESA (CODIGOEMPRESA)
+);
