@@ -202,6 +202,7 @@ json ArvoresDireitosJson(const std::vector<const fw::TnDataModule*>& AModulos) {
                      {"value", n.Direito},
                      {"text", n.TemAcao() ? fw::TextoDireito(n.Direito) : ""},
                      {"kind", n.TipoDireito},
+                     {"module", n.Modulo},
                      {"level", n.Nivel},
                      {"parent", n.Pai}});
     }

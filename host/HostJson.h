@@ -40,7 +40,7 @@ void ImprimirPerguntas(const std::vector<fw::TnPergunta>& APerguntas);
 json ChamadasJson(const std::vector<fw::TnChamadaRegistrada>& AChamadas);
 
 // The rights trees shown on the forms of these modules: [{module, selected, focused, nodes: [{index,
-// name, hash, caption, value, text, kind, level, parent}]}]; a level node has name "" and value 0.
+// name, hash, caption, value, text, kind, module, level, parent}]}]; a level node has name "" and value 0.
 json ArvoresDireitosJson(const std::vector<const fw::TnDataModule*>& AModulos);
 // The same as text: the module, then a line per node, indented by level.
 std::vector<std::string> ArvoresDireitosTexto(const std::vector<const fw::TnDataModule*>& AModulos);

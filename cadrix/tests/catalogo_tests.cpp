@@ -1,5 +1,6 @@
 // The action catalogue, the module codes, the rights-only actions of the hook and the rights grid,
 // on each engine. The actions of this test program's own classes show the catalogue's rules.
+#include <functional>
 #include <set>
 
 #include "cadrix/tests/DireitosFixture.h"
@@ -179,6 +180,55 @@ TEST_P(CatalogoTest, TheHookAddsItsActionsOnceWithTheMenu) {
   TnActionList semVev;
   CriarActions(semVev, {}, 1, 4);
   EXPECT_EQ(semVev.FindAction("npmnVev_dirnReport"), nullptr);
+}
+
+// The web form's tree: the rights module's JSON, the group's values filled in, and what a web client
+// sends back saved only when it names the module's actions with values they take.
+TEST_P(CatalogoTest, JsonTreeLoadsAndSavesWhatTheWebSends) {
+  auto d = CriarDMNovo<TnDMDireitoUsuario>("TnDMDireitoUsuario");
+  d->SetCodigoGrupoUsuario(2);
+  d->nClientDataSetOpen();
+  EXPECT_EQ(d->nClientDataSet().RecordCount(), 1);  // the group's rows only
+  JsonValue arvore = d->CriarControles(0, 0, false);
+  ASSERT_EQ(arvore.Count(), 1u);
+  EXPECT_EQ(arvore.At(0)["Caption"].AsString(), "Gerenciamento de Empresas");
+  EXPECT_EQ(arvore.At(0)["Nome"].AsString(), "");
+  d->CarregarListaDireitos(STR_nPerModulo(0), arvore);
+  std::function<JsonValue*(JsonValue&, const std::string&)> achar = [&](JsonValue& ANo, const std::string& ANome) -> JsonValue* {
+    if (ANo["Nome"].AsString() == ANome) return &ANo;
+    if (ANo.Has("Filhos"))
+      for (std::size_t i = 0; i < ANo.Member("Filhos").Count(); ++i)
+        if (JsonValue* r = achar(ANo.Member("Filhos").At(i), ANome)) return r;
+    return nullptr;
+  };
+  JsonValue* empresa = achar(arvore.At(0), "npmnVev_actTnVevDMEmpresa");
+  JsonValue* grupo = achar(arvore.At(0), "npmnVev_actTnVevDMGrupoUsuario");
+  ASSERT_NE(empresa, nullptr);
+  ASSERT_NE(grupo, nullptr);
+  EXPECT_EQ((*empresa)["Direito"].AsInteger(), 56);
+  EXPECT_EQ((*empresa)["TextoDireito"].AsString(), "Total");
+  EXPECT_EQ((*grupo)["Direito"].AsInteger(), 2);
+  EXPECT_EQ((*empresa)["Hash"].AsInt64(), GetHashComp("actTnVevDMEmpresa"));
+  // Sent back: refused whole when a node names no action of the module or carries a bad value.
+  const std::string antes = Direito(2, 0);
+  grupo->Set("Direito", 56);
+  JsonValue ruim = arvore;
+  achar(ruim.At(0), "npmnVev_actTnVevDMEmpresa")->Set("Direito", 12);
+  EXPECT_THROW(d->GravarDireitosCloud(0, ruim), Exception);
+  ruim = arvore;
+  achar(ruim.At(0), "npmnVev_actTnVevDMEmpresa")->Set("Nome", "npmnVev_actOutra");
+  EXPECT_THROW(d->GravarDireitosCloud(0, ruim), Exception);
+  EXPECT_THROW(d->GravarDireitosCloud(-1, arvore), Exception);
+  EXPECT_EQ(Direito(2, 0), antes);
+  d->GravarDireitosCloud(0, arvore);
+  EXPECT_EQ(Valor(2, 0, "actTnVevDMGrupoUsuario"), 56);
+  EXPECT_EQ(Valor(2, 0, "actTnVevDMEmpresa"), 56);
+  EXPECT_EQ(d->PegarDireito("npmnVev_actTnVevDMGrupoUsuario"), 56);
+  EXPECT_EQ(d->PegarDireito("actNaoExiste"), ndNaoInformado);
+  // Without a group nothing is written.
+  d->SetCodigoGrupoUsuario(0);
+  d->GravarDireitosCloud(0, arvore);
+  EXPECT_EQ(Contar("GRUPOUSUARIODIREITO", "CODIGOGRUPOUSUARIO = 0"), 0);
 }
 
 class GradeDireitosTest : public test::TDireitosTest {

@@ -119,6 +119,21 @@ TEST_P(DireitosHostTest, MenuOfTheGroupModulesBySetAndOption) {
       EXPECT_EQ(a["Hash"], GetHashComp(e->Nome));
     }
     for (const char* n : c.Ausentes) EXPECT_FALSE(menu.count(n)) << n;
+    // The per-module tree borrows the access profiles' right.
+    bool base = c.Modulos == "0";
+    ASSERT_EQ(menu.count("actTnVevDMGrupoUsuarioDireitosnBase"), base ? 1u : 0u);
+    if (!base) continue;
+    const json& b = menu["actTnVevDMGrupoUsuarioDireitosnBase"];
+    EXPECT_EQ(b["Category"], "");
+    EXPECT_EQ(b["Caption"], "Grupo para Usuários - Direitos");
+    EXPECT_EQ(b["CriarMenu"], false);
+    EXPECT_EQ(b["ControlaDireito"], true);
+    EXPECT_EQ(b["DireitoProprio"], false);
+    EXPECT_EQ(b["Hash"], GetHashComp("actTnVevDMGrupoUsuarioDireitos"));
+    // The rights-only actions of the framework's tools come with the menu, tag 3.
+    ASSERT_TRUE(menu.count("dirnReport"));
+    EXPECT_EQ(menu["dirnReport"]["Tag"], 3);
+    EXPECT_EQ(menu["dirnReport"]["Category"], "800 Outros");
   }
 }
 

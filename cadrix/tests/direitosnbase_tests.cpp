@@ -154,7 +154,7 @@ TEST_P(DireitosnBaseTest, AnotherModuleReplacesTheTreeAndReusesThePanels) {
   EXPECT_EQ(paineis, 2);
   EXPECT_EQ(b.TreeView()->Items(0).Caption, "Folha de Pagamento");
   EXPECT_EQ(b.TreeView()->IndexOf("npmnVev_actTnVevDMEmpresa"), -1);
-  // Module 2 had no row for the group: it was written, and the dataset shows only that module.
+  // The dataset shows only the module of the tree.
   EXPECT_NE(Direito(1, 2), "");
   EXPECT_EQ(a.Dados().RecordCount(), 1);
   EXPECT_EQ(a.Dados().FieldByName("CODIGOMODULO").AsInteger(), 2);
