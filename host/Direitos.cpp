@@ -69,10 +69,12 @@ TnDireitoModulo DireitoDaAcao(const std::string& ANomeAcao) {
 }
 
 void ChecarDireito(const fw::TnClass& AClasse, fw::TnOperacaoDireito AOperacao) {
+  if (fw::UsuarioIrrestrito()) return;
   Checar(DireitoDaClasse(AClasse), AOperacao);
 }
 
 void ChecarAlteracoes(fw::TnDMClientDataSet& AModulo) {
+  if (fw::UsuarioIrrestrito()) return;
   std::set<fw::TnUpdateKind> tipos;
   for (const auto& c : AModulo.nClientDataSet().Delta()) tipos.insert(c.UpdateKind());
   if (tipos.empty()) return;

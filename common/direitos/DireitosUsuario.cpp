@@ -42,10 +42,15 @@ void CarregarDireitosUsuario(int ACodigoUsuario) {
   d.DefinirDireitos(false, std::move(valores));
 }
 
-bool UsuarioPode(uint32_t AHash, long long ATipoDireito, TnOperacaoDireito AOperacao) {
+bool UsuarioIrrestrito() {
   auto& d = nDMDireitoUsuario();
   if (!d.DireitosCarregados()) CarregarDireitosUsuario(PegarCodigoUsuario());
-  if (d.Irrestrito()) return true;
+  return d.Irrestrito();
+}
+
+bool UsuarioPode(uint32_t AHash, long long ATipoDireito, TnOperacaoDireito AOperacao) {
+  if (UsuarioIrrestrito()) return true;
+  auto& d = nDMDireitoUsuario();
   const std::vector<int>* v = d.Valores(AHash);
   if (!v) return false;
   int niveis = 0;

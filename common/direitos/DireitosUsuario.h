@@ -10,6 +10,9 @@ namespace fw {
 // Loads the rights of the user into nDMDireitoUsuario(): for each right key, the value each active
 // group of the user (STATUS a number other than 0) records, in any product module.
 void CarregarDireitosUsuario(int ACodigoUsuario);
+// No right restricts the logged user (no user, or no group exists); the rights are loaded first when
+// they are not.
+bool UsuarioIrrestrito();
 // Whether the logged user may do the operation on an action of that key and right kind (its tag);
 // the rights are loaded first when they are not.
 bool UsuarioPode(uint32_t AHash, long long ATipoDireito, TnOperacaoDireito AOperacao);
