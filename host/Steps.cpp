@@ -285,6 +285,19 @@ void TnSessaoPassos::Passo(const TnPasso& APasso) {
 
 namespace {
 
+// The details made in panels of a form (CriarDetalhe) that live, and theirs in turn, in order.
+std::vector<const fw::TnDetalhePage*> DetalhesEmPainel(const fw::TnForm& AForm) {
+  std::vector<const fw::TnDetalhePage*> r;
+  std::vector<const fw::TnForm*> forms{&AForm};
+  for (size_t i = 0; i < forms.size(); ++i)
+    for (const auto& d : forms[i]->Detalhes()) {
+      if (!d->Modulo || !d->Form || !d->Disponivel) continue;
+      r.push_back(d.get());
+      forms.push_back(d->Form.get());
+    }
+  return r;
+}
+
 void ChecarDisponivel(const char* AQue, const std::string& ACaption, bool AVisible, bool AEnabled) {
   if (!AVisible) throw fw::Exception(std::string(AQue) + " \"" + ACaption + "\" não está visível.");
   if (!AEnabled) throw fw::Exception(std::string(AQue) + " \"" + ACaption + "\" está desabilitada.");
@@ -297,6 +310,15 @@ void ChecarDataSetAction(fw::TnDataModule* AModulo, std::initializer_list<fw::TD
   if (!m) return;
   for (fw::TDataSetAction a : AAcoes)
     if (!m->DataSetActionHabilitada(a)) throw fw::EnField("", fw::MensagemDataSetActionDesabilitada(a));
+  // The tool-bar buttons the form switched off (ConfigurarActionForm) refuse alike.
+  const fw::TnForm* form = m->Form();
+  if (!form) return;
+  for (fw::TDataSetAction a : AAcoes) {
+    fw::TnActionForm botao = a == fw::actDataSetInsert   ? fw::nActFInserir
+                             : a == fw::actDataSetDelete ? fw::nActFExcluir
+                                                         : fw::nActFGravar;
+    if (!form->ActionFormHabilitada(botao)) throw fw::EnField("", fw::MensagemDataSetActionDesabilitada(a));
+  }
 }
 
 fw::TnButton* ProcurarBotao(const fw::TnControl& AControl, const std::string& ANome) {
@@ -336,10 +358,16 @@ bool TnSessaoPassos::Pressionar(TnAlvo& AAlvo, const std::string& ANome) {
       return true;
     }
   }
+  // Of two actions with the same caption (one for the web, one for the desktop), the one shown.
+  fw::TnAction* escolhida = nullptr;
   for (const auto& a : form.Actions().Items()) {
     if (!Combina(ANome, a->Caption, a->Name)) continue;
-    ChecarDisponivel("A ação", SemAcelerador(a->Caption.empty() ? a->Name : a->Caption), a->Visible, a->Enabled);
-    a->Execute();
+    if (!escolhida || (a->Visible && a->Enabled && !(escolhida->Visible && escolhida->Enabled))) escolhida = a.get();
+  }
+  if (escolhida) {
+    ChecarDisponivel("A ação", SemAcelerador(escolhida->Caption.empty() ? escolhida->Name : escolhida->Caption),
+                     escolhida->Visible, escolhida->Enabled);
+    escolhida->Execute();
     return true;
   }
   if (auto* v = dynamic_cast<fw::TnFrmVisual*>(&form))
@@ -369,6 +397,11 @@ void TnSessaoPassos::Acao(const std::string& ANome) {
   }
   TnAlvo& principal = *FAlvos.front();
   if (FAtual != &principal && Pressionar(principal, ANome)) return;
+  // Then the detail forms the form holds in its panels.
+  for (const fw::TnDetalhePage* d : DetalhesEmPainel(*principal.Form)) {
+    TnAlvo& a = AlvoDoModulo(*d->Modulo);
+    if (&a != FAtual && a.Form && Pressionar(a, ANome)) return;
+  }
   const fw::TnForm& form = *FAlvos.front()->Form;
   throw fw::Exception("Ação \"" + ANome + "\" não encontrada no formulário de " + FAlvos.front()->Modulo->ClassName() +
                       " (ações: " + ListaBotoes(form) + ").");
@@ -524,6 +557,19 @@ void TnSessaoPassos::EditarLinha(const std::string& ATexto) {
   if (!f) throw fw::Exception("Campo \"" + campo + "\" não existe em " + ds.Name() + ".");
   ChecarDataSetAction(alvo->Modulo, {fw::actDataSetEdit, fw::actDataSetPost});
   ds.SetRecNo(n);
+  // Typed into the grid: the column is selected and each key goes through the grid's key handler,
+  // which may drop it; what is left reaches the field.
+  if (fw::TnDBGrid* g = alvo->Form ? alvo->Form->DBGrid() : nullptr; g && g->DataSet == &ds) {
+    int coluna = g->IndexOfColumn(f->FieldName());
+    if (coluna >= 0) {
+      g->SelecionarColuna(coluna);
+      std::string passou;
+      for (char c : valor)
+        if (char k = g->KeyPress(c)) passou += k;
+      if (passou.empty() && !valor.empty()) return;
+      valor = passou;
+    }
+  }
   alvo->Alterado = true;
   ds.Edit();
   DigitarCampo(*f, valor);
@@ -697,8 +743,11 @@ TnSessaoPassos::TnAlvo& TnSessaoPassos::AlvoDaClasse(const std::string& AClasse)
   // A module that an action opened meanwhile.
   for (fw::TnDataModule* m : ModulosNovos())
     if (MesmaClasse(*m, cls)) return AlvoDoModulo(*m);
-  // A detail of the module's form, opened as its page would: following the module's record.
+  // A detail the form holds in a panel: that very module.
   TnAlvo& principal = *FAlvos.front();
+  for (const fw::TnDetalhePage* d : DetalhesEmPainel(*principal.Form))
+    if (MesmaClasse(*d->Modulo, cls)) return AlvoDoModulo(*d->Modulo);
+  // A detail of the module's form, opened as its page would: following the module's record.
   std::string mestre, detalhe;
   bool achou = false;
   for (const auto& d : principal.Form->Detalhes())
@@ -781,7 +830,11 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
           throw;
         } catch (const fw::EDatabaseError&) {
           throw;
-        } catch (...) {
+        } catch (const fw::EAbort&) {
+          throw;
+        } catch (const std::exception& e) {
+          // Its whole message, lines included.
+          throw fw::EnField("", e.what());
         }
       }
       // Else the last line of the reconcile log is the failed record's error.
@@ -845,6 +898,9 @@ std::vector<std::pair<fw::TnDataModule*, fw::TnClientDataSet*>> TnSessaoPassos::
   for (const auto& a : FAlvos)
     if (a->Proprio || a.get() == FAlvos.front().get() || std::find(vivos.begin(), vivos.end(), a->Modulo) != vivos.end())
       add(a->Modulo);
+  // The details the form shows in its panels are on the user's screen too.
+  if (FAlvos.front()->Form)
+    for (const fw::TnDetalhePage* d : DetalhesEmPainel(*FAlvos.front()->Form)) add(d->Modulo);
   for (fw::TnDataModule* m : ModulosNovos()) add(m);
   return r;
 }

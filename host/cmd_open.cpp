@@ -127,6 +127,16 @@ json FormJson(const fw::TnForm& AForm) {
            {"caption", d->Caption},                  {"process", d->Processo}, {"available", d->Disponivel}};
     if (!d->Disponivel) x["message"] = d->Mensagem;
     x["panel"] = d->NomePainel;
+    if (d->Tab) {
+      x["pageVisible"] = d->Tab->Visible;
+      const fw::TnPageControl* pc = d->Tab->PageControl();
+      x["pageActive"] = pc && pc->ActivePage() == d->Tab;
+    }
+    // A detail made in a panel brings its own form, shown or hidden.
+    if (d->Form) {
+      x["visible"] = d->Form->Visible;
+      x["form"] = FormJson(*d->Form);
+    }
     det.push_back(std::move(x));
   }
   f["details"] = std::move(det);
@@ -157,6 +167,11 @@ json FormJson(const fw::TnForm& AForm) {
       botoes.push_back({{"caption", b->Caption}, {"hint", b->Hint}, {"imageIndex", b->ImageIndex},
                         {"shortCut", fw::ShortCutToText(b->ShortCut)}, {"visible", b->Visible}, {"enabled", b->Enabled}});
   f["toolButtons"] = std::move(botoes);
+  json desligados = json::array();
+  for (fw::TnActionForm b : AForm.ActionsFormDesligadas()) desligados.push_back(fw::NomeActionForm(b));
+  f["formButtonsOff"] = std::move(desligados);
+  // Panels, frames, separators and editors as the form holds them.
+  f["controls"] = json::parse(AForm.ComoJson())["controles"];
   json cols = json::array();
   int indice = 0;
   for (const auto& c : fw::ColunasGrid(AForm))

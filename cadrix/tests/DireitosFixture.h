@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cadrix/tests/EmpresaFixture.h"
+#include "cadrix/tests/GruposDemo.h"
 #include "common/db/SqlServices.h"
 #include "common/direitos/ArvoreDireitos.h"
 #include "common/direitos/Direitos.h"
@@ -26,6 +27,7 @@ class TDireitosTest : public TEmpresaTest {
   void SetUp() override {
     TEmpresaTest::SetUp();
     if (IsSkipped()) return;
+    CriarGruposDemo(Conexao());
     SetNomesPacotesSuite(host::PacotesSuite());
     SetPastaPrograma(SUITE_BIN_DIR);
   }

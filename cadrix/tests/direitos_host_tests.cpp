@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cadrix/tests/GruposDemo.h"
 #include "common/db/Schema.h"
 #include "common/db/SqlServices.h"
 #include "common/direitos/Direitos.h"
@@ -27,6 +28,7 @@ class DireitosHostTest : public host::test::THostDbTest {
     TDbTest::SetUp();
     if (IsSkipped()) return;
     CarregarDemo(Conexao());
+    test::CriarGruposDemo(Conexao());
   }
   std::map<std::string, json> Menu(const std::vector<std::string>& AArgs) {
     std::vector<std::string> args = AArgs;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/core/Variant.h"
 #include "common/db/Driver.h"
@@ -43,6 +44,10 @@ class TnDMConexao {
   bool TransactionReadOnly() const { return FDepth > 0 && FReadOnly; }
   // Closes and reopens the connection; an open transaction is lost (rolled back).
   void Reconectar(int ATentativas = 1);
+  // Work that must follow the open transaction's outermost commit (and never see its rollback):
+  // queued, run in order once that commit succeeds, dropped when the transaction rolls back. With
+  // no transaction open it runs at once. A failure of the work goes on to whoever committed.
+  void AoConfirmar(std::function<void()> AWork);
 
   // Prepares SQL with the framework's escapes translated; refused while a transaction is doomed.
   std::unique_ptr<db::TDbStatement> Prepare(std::string_view ASql);
@@ -66,6 +71,7 @@ class TnDMConexao {
   bool FReadOnly = false;
   bool FDoomed = false;  // rolled back at an inner level; the outer levels must end too
   int FSavepointSeq = 0;
+  std::vector<std::function<void()>> FAoConfirmar;
   friend class TSavepoint;
 };
 
@@ -74,6 +80,9 @@ TnDMConexao& nDMConexao();
 bool TemConexaoPrincipal();
 // Installs (or, with nullptr, closes) the working connection; answers the previous one.
 std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao);
+// Changes at every DefinirConexaoPrincipal: what was read from one working database is not taken
+// for another's.
+uint64_t GeracaoConexaoPrincipal();
 
 // Own connections: one of a given kind (Firebird: file or "host[/port]:path"; PostgreSQL: a
 // libpq connection string in ADatabase), and one to another database of the working kind with

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "common/db/SqlServices.h"
+#include "common/kernel/Action.h"
+#include "common/kernel/Hash.h"
 #include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/text/TextUtil.h"
@@ -56,6 +58,15 @@ bool UsuarioPode(uint32_t AHash, long long ATipoDireito, TnOperacaoDireito AOper
   int niveis = 0;
   for (int valor : *v) niveis |= NiveisDireito(valor, ATipoDireito);
   return ConcedeNivel(niveis, AOperacao);
+}
+
+bool UsuarioTemDireito(std::string_view ANomeAcao) {
+  if (UsuarioIrrestrito()) return true;
+  if (const TnAction* a = FindAction(ANomeAcao)) {
+    if (!a->ControlaDireito) return true;
+    return UsuarioPode(a->Hash(), a->Tag, TnOperacaoDireito::Leitura);
+  }
+  return UsuarioPode(GetHashComp(ANomeAcao), 0, TnOperacaoDireito::Leitura);
 }
 
 }  // namespace fw

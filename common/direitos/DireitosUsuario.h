@@ -2,6 +2,7 @@
 // The logged user's rights (nDMDireitoUsuario()): loaded from the user's active groups and checked
 // per right key. No restriction applies while no group exists, nor without a logged user.
 #include <cstdint>
+#include <string_view>
 
 #include "common/direitos/Direitos.h"
 
@@ -16,5 +17,8 @@ bool UsuarioIrrestrito();
 // Whether the logged user may do the operation on an action of that key and right kind (its tag);
 // the rights are loaded first when they are not.
 bool UsuarioPode(uint32_t AHash, long long ATipoDireito, TnOperacaoDireito AOperacao);
+// The read right of an action by name: its key and kind as the host's menu has it (a borrowed key,
+// an action that controls no right), else those of a simple right of that name.
+bool UsuarioTemDireito(std::string_view ANomeAcao);
 
 }  // namespace fw

@@ -167,6 +167,7 @@ std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
   p["OnLine"] = r.OnLine ? "True" : "False";
   p["Ordem"] = r.Ordem;
   p["DefAdic"] = r.Atributos;
+  if (r.AbrirCadastroDiretoCloud) p["AbrirCadastroDiretoCloud"] = "True";
 
   TnClientDataSet& ds = AModulo.nClientDataSet();
   // The form's editors and grid come after AntesConfigurar and before the dataset opens.

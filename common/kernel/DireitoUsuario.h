@@ -3,7 +3,10 @@
 // user's active groups record per right key (common/direitos/DireitosUsuario.h loads and checks
 // them). The rights module of the user groups (trees, saving) is common/direitos/DMDireitoUsuario.h.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -36,6 +39,13 @@ class TnDireitoUsuarioAtual {
     FValores.clear();
   }
 
+  // Whether the user holds the (read) right of a menu action ("actTnVevDMPessoa"): the rights of
+  // the user's groups (UsuarioTemDireito, common/direitos/DireitosUsuario.h), unless a verifier is
+  // installed in their place (SetVerificadorDireito).
+  bool TemDireito(std::string_view AAcao) const;
+  void SetVerificadorDireito(std::function<bool(std::string_view AAcao)> AVerificador) {
+    FVerificador = std::move(AVerificador);
+  }
   // The logged user is one of the maker's internal users (its name ends in "#W").
   bool EhUsuarioInterno() const;
   // Back to a user without any flag or right.
@@ -46,6 +56,7 @@ class TnDireitoUsuarioAtual {
   bool FCarregados = false;
   bool FIrrestrito = false;
   std::map<uint32_t, std::vector<int>> FValores;
+  std::function<bool(std::string_view)> FVerificador;
 };
 
 // The current user's rights object, one per process.

@@ -5,39 +5,35 @@ using namespace fw;
 FW_IMPLEMENT_CLASS(TnVevDMUsuario)
 FW_IMPLEMENT_CLASS(TnVevDCUsuario)
 
-namespace {
-
-TnRecursoForm Usuarios(TnTipoForm ATipo, const char* ACaption, const char* ACadCons) {
-  return TnRecursoForm{
-      .CommandText = "Select t_t.CODIGOUSUARIO,t_t.NOMEUSUARIO,t_t.NOMEUSUARIOCOMPL,t_t.EMAILUSUARIO from USUARIO t_t "
-                     "ORDER BY t_t.CODIGOUSUARIO",
-      .Campos = {{"TnIntegerField", "CODIGOUSUARIO", 0, 0, pfDefault | pfInKey, {.DisplayLabel = "Usuário"}},
-                 {"TnStringField", "NOMEUSUARIO", 30, 0, pfDefault, {.DisplayLabel = "Login"}},
-                 {"TnStringField", "NOMEUSUARIOCOMPL", 100, 0, pfDefault, {.DisplayLabel = "Nome"}},
-                 {"TnStringField", "EMAILUSUARIO", 100, 0, pfDefault, {.DisplayLabel = "E-mail"}}},
-      .TipoForm = ATipo,
-      .Caption = ACaption,
-      .CadCons = ACadCons,
-      .PodeAlterarChave = false,
-      .Ordem = "CODIGOUSUARIO",
-      .LogChanges = false};
-}
-
-}  // namespace
-
 const TnRecursoForm* TnVevDMUsuario::TClass::RecursoForm() const {
-  static const TnRecursoForm r = Usuarios(ntfCadGrid, "Usuários", "nVevDCUsuario");
+  static const TnRecursoForm r{
+      .CommandText = "Select t_t.CODIGOUSUARIO,t_t.NOMEUSUARIO,t_t.NOMEUSUARIOCOMPL from USUARIO t_t "
+                     "ORDER BY T_T.CODIGOUSUARIO",
+      .Campos = {{"TnIntegerField", "CODIGOUSUARIO", 0, 0, pfDefault,
+                  {.DisplayLabel = "Usuário", .Required = true, .AutoIncrementar = true}},
+                 {"TnStringField", "NOMEUSUARIO", 30, 0, pfDefault, {.DisplayLabel = "Nome", .Required = true}},
+                 {"TnStringField", "NOMEUSUARIOCOMPL", 100, 0, pfDefault, {.DisplayLabel = "Nome Completo"}}},
+      .TipoForm = ntfCadGrid,
+      .Caption = "Usuários",
+      .CadCons = "nVevDCUsuario",
+      .PodeAlterarChave = false,
+      .Ordem = "CODIGOUSUARIO"};
   return &r;
 }
 
 const TnRecursoForm* TnVevDCUsuario::TClass::RecursoForm() const {
-  static const TnRecursoForm r = Usuarios(ntfConGrid, "Consulta de Usuários", "nVevDMUsuario");
+  static const TnRecursoForm r{
+      .CommandText = "Select t_t.CODIGOUSUARIO,t_t.NOMEUSUARIO,t_t.NOMEUSUARIOCOMPL from USUARIO t_t "
+                     "ORDER BY T_T.CODIGOUSUARIO",
+      .Campos = {{"TnIntegerField", "CODIGOUSUARIO", 0, 0, pfDefault, {.DisplayLabel = "Usuário"}},
+                 {"TnStringField", "NOMEUSUARIO", 30, 0, pfDefault, {.DisplayLabel = "Nome"}},
+                 {"TnStringField", "NOMEUSUARIOCOMPL", 100, 0, pfDefault, {.DisplayLabel = "Nome Completo"}}},
+      .TipoForm = ntfConGrid,
+      .Caption = "Consulta de Usuários",
+      .CadCons = "nVevDMUsuario",
+      .Ordem = "CODIGOUSUARIO",
+      .LogChanges = false};
   return &r;
-}
-
-void TnVevDCUsuario::DataModuleCreate() {
-  TnDMClientDataSet::DataModuleCreate();
-  SetPodeRefresh(true);
 }
 
 static TnUnitRegistrar gRegistro{&TnVevDMUsuario::ClassType(), &TnVevDCUsuario::ClassType()};

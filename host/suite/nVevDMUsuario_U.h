@@ -1,15 +1,15 @@
 #pragma once
-// Stand in for the host suite's user registry TnVevDMUsuario and its lookup TnVevDCUsuario (table
-// USUARIO), which the dictionary's CODIGOUSUARIO entry names. The users are the host suite's: both
-// only show them.
+// Stands in for the host suite's user registry TnVevDMUsuario and its lookup TnVevDCUsuario (table
+// USUARIO): the names that the audit columns of the plug-ins' forms show, nothing more.
+#include <string>
+
 #include "common/data/DMClientDataSet.h"
 
 class TnVevDMUsuario : public fw::TnDMClientDataSet {
  public:
   struct TClass : fw::TnDMClientDataSet::TClass {
-    const fw::TnRecursoForm* RecursoForm() const override;
-    int PegarTipoObjeto() const override { return fw::ntoCadastro; }
     std::string ChavePrimaria() const override { return "CODIGOUSUARIO"; }
+    const fw::TnRecursoForm* RecursoForm() const override;
   };
   FW_CLASS(TnVevDMUsuario, fw::TnDMClientDataSet)
 };
@@ -17,10 +17,9 @@ class TnVevDMUsuario : public fw::TnDMClientDataSet {
 class TnVevDCUsuario : public fw::TnDMClientDataSet {
  public:
   struct TClass : fw::TnDMClientDataSet::TClass {
-    const fw::TnRecursoForm* RecursoForm() const override;
     int PegarTipoObjeto() const override { return fw::ntoConsulta; }
     std::string ChavePrimaria() const override { return "CODIGOUSUARIO"; }
+    const fw::TnRecursoForm* RecursoForm() const override;
   };
   FW_CLASS(TnVevDCUsuario, fw::TnDMClientDataSet)
-  void DataModuleCreate() override;
 };
