@@ -15,6 +15,7 @@
 #include "common/core/Finally.h"
 #include "common/direitos/DMDireitoUsuario.h"
 #include "common/kernel/Chamadas.h"
+#include "common/kernel/DireitoUsuario.h"
 #include "common/kernel/Environment.h"
 #include "common/text/TextUtil.h"
 
@@ -267,6 +268,30 @@ TEST_P(GrupoUsuarioTest, RightsKeyExportsPaddedSortedAndPrivate) {
   ExportarDireitos(vazia, pasta);
   for (const char* f : {"dirHash.txt", "dirDireito.txt", "dirTroca.txt"})
     EXPECT_EQ(std::filesystem::file_size(pasta + "/" + f), 0u) << f;
+}
+
+// What the libraries ask of the logged user's rights object by action name.
+TEST_P(GrupoUsuarioTest, TheUsersRightsObjectAnswersFromTheUsersGroups) {
+  auto& d = nDMDireitoUsuario();
+  struct Caso {
+    int Usuario;
+    bool Empresas, Grupos;
+  } casos[] = {{1, true, true}, {2, true, false}, {3, false, false}, {99, false, false}, {0, true, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Usuario);
+    SetUsuarioLogado({c.Usuario, ""});
+    d.DescartarDireitos();
+    EXPECT_EQ(d.TemDireito("actTnVevDMEmpresa"), c.Empresas);
+    EXPECT_EQ(d.TemDireito("actTnVevDMGrupoUsuario"), c.Grupos);
+  }
+  // A verifier put in its place answers instead.
+  d.SetVerificadorDireito([](std::string_view A) { return A == "actTnVevDMGrupoUsuario"; });
+  SetUsuarioLogado({2, ""});
+  EXPECT_FALSE(d.TemDireito("actTnVevDMEmpresa"));
+  EXPECT_TRUE(d.TemDireito("actTnVevDMGrupoUsuario"));
+  d.SetVerificadorDireito(nullptr);
+  SetUsuarioLogado({0, ""});
+  d.DescartarDireitos();
 }
 
 SUITE_DB_ENGINES(GrupoUsuarioTest);
