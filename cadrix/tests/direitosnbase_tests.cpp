@@ -103,11 +103,15 @@ TEST_P(DireitosnBaseTest, SearchForwardAndBackwardWithoutWrapping) {
   EXPECT_EQ(proximo->Caption, "Próximo");
   EXPECT_EQ(proximo->Propriedades["ImageIndex"], "387");
   EXPECT_EQ(anterior->Propriedades["ImageIndex"], "416");
+  int ultimaEmpresas = -1;
+  for (int i = 0; i < t.Count(); ++i)
+    if (AnsiUpperCase(t.Items(i).Caption).find("EMPRESAS") != std::string::npos) ultimaEmpresas = i;
+  ASSERT_GE(ultimaEmpresas, 0);
   edit->SetText("empresas");
   anterior->OnClick();  // from the last node back: the first match is the last one
-  EXPECT_EQ(t.Items(t.Selected()).Caption, "Visualizar Classificação de Segmentação das Empresas e Clientes?");
+  EXPECT_EQ(t.Selected(), ultimaEmpresas);
   proximo->OnClick();  // forward from there: nothing further, the match stays
-  EXPECT_EQ(t.Items(t.Selected()).Caption, "Visualizar Classificação de Segmentação das Empresas e Clientes?");
+  EXPECT_EQ(t.Selected(), ultimaEmpresas);
 }
 
 TEST_P(DireitosnBaseTest, LayoutOfTheSearchPanel) {
