@@ -7,11 +7,13 @@
 #include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 #include "common/db/nDMConexao.h"
+#include "common/direitos/ArvoreDireitos.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/KernelText.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/text/TextUtil.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 
 namespace host {
@@ -107,6 +109,9 @@ void AdicionarOpcoesPassos(CLI::App& ACommand, const std::shared_ptr<TnPassos>& 
   lista("--row", TnTipoPasso::Linha, 1, 1, "makes the first row of DATASET:FIELD=VALUE current");
   lista("--mark", TnTipoPasso::Marcar, 1, 1, "ticks the check box of the row DATASET:FIELD=VALUE");
   lista("--locate", TnTipoPasso::Localizar, 2, 2, "positions the detail module CLASS on KEY");
+  lista("--direito", TnTipoPasso::Direito, 1, -1, "sets rights tree nodes NAME=VALUE..., then posts the record");
+  lista("--type", TnTipoPasso::Digitar, 1, 1, "types into the form's edit CONTROL=TEXT");
+  lista("--key", TnTipoPasso::Tecla, 1, 1, "presses a key in the form's edit CONTROL=KEY (Enter or a key code)");
 }
 
 // ---- process runs ----
@@ -222,7 +227,9 @@ TnSessaoPassos::~TnSessaoPassos() {
 
 void TnSessaoPassos::Rodar(const TnPassos& APassos) {
   try {
-    for (const TnPasso& p : APassos) {
+    for (size_t i = 0; i < APassos.size(); ++i) {
+      const TnPasso& p = APassos[i];
+      FProximo = i + 1 < APassos.size() ? &APassos[i + 1] : nullptr;
       Passo(p);
       // What follows a run that did not conclude is not done, as the user would not go on.
       if (FExecucao.Executado && !FExecucao.Concluido()) return;
@@ -268,6 +275,9 @@ void TnSessaoPassos::Passo(const TnPasso& APasso) {
     case TnTipoPasso::Linha: Linha(a.at(0), false); break;
     case TnTipoPasso::Marcar: Linha(a.at(0), true); break;
     case TnTipoPasso::Localizar: Localizar(a.at(0), a.at(1)); break;
+    case TnTipoPasso::Direito: Direitos(a); break;
+    case TnTipoPasso::Digitar: Digitar(a.at(0), false); break;
+    case TnTipoPasso::Tecla: Digitar(a.at(0), true); break;
   }
 }
 
@@ -506,12 +516,15 @@ void TnSessaoPassos::Inserir(const std::vector<std::string>& AArgs) {
 }
 
 void TnSessaoPassos::Editar(const std::vector<std::string>& AArgs) {
-  if (AArgs.size() < 2) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
+  // Only the key when the rights tree is set next: the record waits in edit for it.
+  bool soChave = AArgs.size() < 2 && FProximo && FProximo->Tipo == TnTipoPasso::Direito;
+  if (AArgs.size() < 2 && !soChave) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
   fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "alterar"));
   ChecarDataSetAction(FAtual->Modulo, {fw::actDataSetEdit, fw::actDataSetPost});
   IrPara(*FAtual->Modulo, ds, AArgs[0]);
   FAtual->Alterado = true;
   ds.Edit();
+  if (soChave) return;
   DigitarPares(ds, AArgs, 1);
   ds.Post();
 }
@@ -570,8 +583,19 @@ void TnSessaoPassos::Linha(const std::string& ATexto, bool AMarcar) {
   std::string nome = fw::Trim(ATexto.substr(0, doisPontos));
   auto [campo, valor] = Par(ATexto.substr(doisPontos + 1), "CONJUNTO:CAMPO=VALOR");
   TnAlvo* alvo = AlvoDoDataSet(nome);
+  fw::TnClientDataSet* lista = nullptr;
+  if (!alvo) {
+    // A list the module keeps besides its main dataset (its users, a result set).
+    for (const auto& [m, d] : DataSets())
+      if (fw::ktext::SameText(d->Name(), nome)) {
+        alvo = &AlvoDoModulo(*m);
+        lista = d;
+        break;
+      }
+  }
   if (!alvo) throw fw::Exception("Conjunto de dados \"" + nome + "\" não está no formulário.");
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*alvo, "selecionar");
+  fw::TnClientDataSet& ds = lista ? *lista : DataSetDoAlvo(*alvo, "selecionar");
+  if (!ds.Active()) throw fw::Exception("O conjunto de dados " + nome + " não está aberto.");
   fw::TnField& f = ds.FieldByName(campo);
   if (!ds.Locate(f.FieldName(), f.Convert(fw::Variant(valor))))
     throw fw::Exception("Nenhuma linha de " + nome + " com " + campo + "=" + valor + ".");
@@ -590,6 +614,100 @@ void TnSessaoPassos::Localizar(const std::string& AClasse, const std::string& AC
   fw::TnClientDataSet& ds = DataSetDoAlvo(alvo, "localizar");
   IrPara(*alvo.Modulo, ds, AChave);
   FAtual = &alvo;
+}
+
+// ---- rights tree and edits ----
+
+namespace {
+
+template <class T>
+T* ProcurarControle(const fw::TnControl& AControl, const std::string& ANome) {
+  for (fw::TnControl* c : AControl.Controls()) {
+    if (auto* t = dynamic_cast<T*>(c); t && (ANome.empty() || fw::ktext::SameText(c->Name(), ANome))) return t;
+    if (T* t = ProcurarControle<T>(*c, ANome)) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+template <class T>
+T* TnSessaoPassos::ControleDosForms(const std::string& ANome, TnAlvo*& AAlvo) {
+  if (FAtual->Form)
+    if (T* c = ProcurarControle<T>(*FAtual->Form, ANome)) {
+      AAlvo = FAtual;
+      return c;
+    }
+  std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
+  for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+    fw::TnDataModule* m = *it;
+    if (m == FAtual->Modulo || !m->Form() || m->Estado() != fw::TnEstadoModulo::Criado) continue;
+    if (FAntes.count(m) && m != FAlvos.front()->Modulo) continue;
+    if (T* c = ProcurarControle<T>(*m->Form(), ANome)) {
+      AAlvo = &AlvoDoModulo(*m);
+      return c;
+    }
+  }
+  for (auto& a : FAlvos)
+    if (a->Form && a.get() != FAtual)
+      if (T* c = ProcurarControle<T>(*a->Form, ANome)) {
+        AAlvo = a.get();
+        return c;
+      }
+  return nullptr;
+}
+
+void TnSessaoPassos::Direitos(const std::vector<std::string>& AArgs) {
+  TnAlvo* alvo = nullptr;
+  auto* arvore = ControleDosForms<fw::TnTreeViewDireitos>("", alvo);
+  if (!arvore) throw fw::Exception("O formulário de " + FAtual->Modulo->ClassName() + " não tem árvore de direitos.");
+  for (const std::string& p : AArgs) {
+    auto [nome, texto] = Par(p, "NOME=VALOR");
+    int i = arvore->IndexOf(nome);
+    if (i < 0) throw fw::Exception("Direito \"" + nome + "\" não está na árvore de direitos.");
+    int valor = 0;
+    size_t fim = 0;
+    try {
+      valor = std::stoi(fw::Trim(texto), &fim);
+    } catch (...) {
+      fim = std::string::npos;
+    }
+    if (fim != fw::Trim(texto).size()) throw fw::Exception("Valor de direito inválido para " + nome + ": \"" + texto + "\".");
+    alvo->Alterado = true;
+    arvore->AlterarDireito(i, valor);
+  }
+  // The tree put the record into edit (or insert); the user saves it.
+  FAtual = alvo;
+  if (fw::TnClientDataSet* ds = alvo->DataSet())
+    if (ds->State() == fw::TnDataSetState::dsEdit || ds->State() == fw::TnDataSetState::dsInsert) ds->Post();
+}
+
+void TnSessaoPassos::Digitar(const std::string& ATexto, bool ATecla) {
+  auto [nome, valor] = Par(ATexto, ATecla ? "CONTROLE=TECLA" : "CONTROLE=TEXTO");
+  TnAlvo* alvo = nullptr;
+  auto* edit = ControleDosForms<fw::TnEdit>(nome, alvo);
+  if (!edit) throw fw::Exception("Campo de edição \"" + nome + "\" não está no formulário.");
+  if (!edit->Visible) throw fw::Exception("O campo \"" + nome + "\" não está visível.");
+  if (!edit->Enabled) throw fw::Exception("O campo \"" + nome + "\" está desabilitado.");
+  FAtual = alvo;
+  if (!ATecla) {
+    if (edit->ReadOnly) throw fw::Exception("O campo \"" + nome + "\" é somente leitura.");
+    edit->SetText(valor);
+    return;
+  }
+  int tecla = 0;
+  if (fw::ktext::SameText(fw::Trim(valor), "Enter")) {
+    tecla = 13;
+  } else {
+    size_t fim = 0;
+    try {
+      tecla = std::stoi(fw::Trim(valor), &fim);
+    } catch (...) {
+      fim = std::string::npos;
+    }
+    if (fim != fw::Trim(valor).size() || tecla <= 0) throw fw::Exception("Tecla inválida: \"" + valor + "\".");
+  }
+  edit->KeyDown(tecla);
 }
 
 // ---- targets ----
@@ -698,6 +816,7 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
       pendentes.push_back(a);
   }
   if (pendentes.empty()) return;
+  for (TnAlvo* a : pendentes) ChecarAlteracoes(*static_cast<fw::TnDMClientDataSet*>(a->Modulo));
   {
     fw::TTransacao t;
     for (TnAlvo* a : pendentes) {
@@ -772,6 +891,8 @@ std::vector<std::pair<fw::TnDataModule*, fw::TnClientDataSet*>> TnSessaoPassos::
     TnAlvo a;
     a.Modulo = m;
     if (fw::TnClientDataSet* ds = a.DataSet()) r.emplace_back(m, ds);
+    for (fw::TnClientDataSet* ds : m->DataSetsAdicionais())
+      if (ds && std::none_of(r.begin(), r.end(), [&](const auto& p) { return p.second == ds; })) r.emplace_back(m, ds);
   };
   std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
   for (const auto& a : FAlvos)

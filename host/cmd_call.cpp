@@ -5,6 +5,7 @@
 #include "common/kernel/Chamadas.h"
 #include "common/kernel/ModuleManager.h"
 #include "host/HostCommands.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 #include "host/HostJson.h"
 
@@ -26,6 +27,7 @@ void Call(const HostOptions& AOptions, const CallArgs& AArgs) {
   const fw::TnClass& cls = fw::GetClass(AArgs.Classe);
   if (!cls.FindMetodoWeb(AArgs.Metodo))
     throw fw::Exception("Método \"" + AArgs.Metodo + "\" não disponível em " + cls.ClassName() + ".");
+  ChecarDireito(cls, fw::TnOperacaoDireito::Leitura);
   size_t chamadasAntes = fw::ChamadasRegistradas().size();
   // The web front-end calls the module the framework keeps.
   fw::TnDataModule* modulo = fw::CriarDM(cls.ClassName());

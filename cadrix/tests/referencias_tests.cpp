@@ -189,6 +189,116 @@ TEST_P(ReferenciasTest, LookupsKeepNoChangesAndShowTheirColumns) {
   EXPECT_EQ(p.Dados().RecordCount(), 1);
 }
 
+// The code's mask is its municipality's, read once per municipality: configuring the same one again
+// reads nothing, another one reads its own, and one without a mask leaves the code without one.
+TEST_P(ReferenciasTest, MunicipalMaskIsReadOncePerMunicipality) {
+  auto a = Abrir("TnVevDMAtivMunic");
+  TnClientDataSet& d = a.Dados();
+  TnField& estado = d.FieldByName("SIGLAESTADO");
+  TnField& municipio = d.FieldByName("CODIGOMUNIC");
+  const TnFieldDefinicao& codigo = d.FieldByName("CODIGOATIVMUNIC").Definicao();
+  d.Append();
+  EXPECT_EQ(a.Modulo->ChaveConfig(), "") << "no municipality yet";
+  estado.SetAsString("SP");
+  municipio.SetAsInteger(1);
+  EXPECT_EQ(a.Modulo->ChaveConfig(), "SP1");
+  EXPECT_EQ(codigo.EditMask(), "9999-9/99;1; ");
+  // Changed in the table meanwhile: the same municipality is not read again.
+  ExecutarSQLDireto("UPDATE MUNICIPIO SET MASCATIVMUNIC = '99.99' WHERE SIGLAESTADO = 'SP' AND CODIGOMUNIC = 1");
+  municipio.SetAsInteger(1);
+  a.Modulo->ChecarConfigurarCampo(municipio);
+  EXPECT_EQ(codigo.EditMask(), "9999-9/99;1; ");
+  // Campinas has no mask: none is left over; back in São Paulo the new mask is read.
+  municipio.SetAsInteger(2);
+  EXPECT_EQ(a.Modulo->ChaveConfig(), "SP2");
+  EXPECT_EQ(codigo.EditMask(), "");
+  municipio.SetAsInteger(1);
+  EXPECT_EQ(codigo.EditMask(), "99.99;1; ");
+  // Without a state or municipality there is no mask and no key.
+  estado.Clear();
+  EXPECT_EQ(codigo.EditMask(), "");
+  EXPECT_EQ(a.Modulo->ChaveConfig(), "");
+  d.Cancel();
+}
+
+// A municipal code must fit its municipality's mask; a municipality without one takes any code that
+// fits the column. The record checked is the one saved, whichever was configured before.
+TEST_P(ReferenciasTest, MunicipalCodeFitsItsMunicipalityMask) {
+  auto a = Abrir("TnVevDMAtivMunic");
+  TnClientDataSet& d = a.Dados();
+  const std::string invalido = "CODIGOATIVMUNIC: Código da atividade municipal inválido!";
+  struct Caso {
+    const char* Estado;
+    int Municipio;
+    const char* Codigo;
+    bool Aceito;
+  };
+  const Caso casos[] = {{"SP", 1, "4721-1/02", true}, {"SP", 1, "47211", true},    {"SP", 1, "ABC", false},
+                        {"SP", 1, "4721-1/023", false}, {"SP", 2, "ABC-12", true}, {"PR", 1, "qualquer coisa", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.Estado) + std::to_string(c.Municipio) + " " + c.Codigo);
+    d.Append();
+    d.FieldByName("SIGLAESTADO").SetAsString(c.Estado);
+    d.FieldByName("CODIGOMUNIC").SetAsInteger(c.Municipio);
+    d.FieldByName("CODIGOATIVMUNIC").SetAsString(c.Codigo);
+    d.FieldByName("DESCRATIVMUNIC").SetAsString("Atividade");
+    EXPECT_EQ(Postar(d), c.Aceito ? "" : invalido);
+  }
+  ASSERT_EQ(a.Modulo->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarQtdRegistro("ATIVMUNIC", "1", "DESCRATIVMUNIC = 'Atividade'"), 4);
+  // A São Paulo row stored before its mask, edited after Campinas' (maskless) was shown: still checked
+  // against São Paulo's.
+  ExecutarSQLDireto("INSERT INTO ATIVMUNIC (SIGLAESTADO, CODIGOMUNIC, CODIGOATIVMUNIC, DESCRATIVMUNIC) "
+                    "VALUES ('SP', 1, 'XYZ', 'Antiga')");
+  d.Refresh();
+  ASSERT_TRUE(d.Locate("SIGLAESTADO;CODIGOMUNIC;CODIGOATIVMUNIC", {Variant("SP"), Variant(2), Variant("ABC-12")}));
+  EXPECT_EQ(d.FieldByName("CODIGOATIVMUNIC").Definicao().EditMask(), "");
+  ASSERT_TRUE(d.Locate("SIGLAESTADO;CODIGOMUNIC;CODIGOATIVMUNIC", {Variant("SP"), Variant(1), Variant("XYZ")}));
+  d.Edit();
+  d.FieldByName("DESCRATIVMUNIC").SetAsString("Revista");
+  EXPECT_EQ(Postar(d), invalido);
+}
+
+// A state code follows its state's mask (MASCATIVESTAD of the state's record), read when the state
+// changes or the code is entered; a state without one takes any code.
+TEST_P(ReferenciasTest, StateCodeFitsItsStateMask) {
+  auto a = Abrir("TnVevDMAtivEstadual");
+  TnClientDataSet& d = a.Dados();
+  TnField& codigo = d.FieldByName("CODIGOATIVESTAD");
+  const std::string invalido = "CODIGOATIVESTAD: Código da atividade estadual inválido!";
+  d.Append();
+  d.FieldByName("SIGLAESTADO").SetAsString("MG");
+  EXPECT_EQ(codigo.Definicao().EditMask(), "9999-9/99;1; ");
+  EXPECT_EQ(a.Modulo->ChaveConfig(), "MG");
+  d.FieldByName("SIGLAESTADO").SetAsString("RS");
+  EXPECT_EQ(codigo.Definicao().EditMask(), "");
+  // Entering the code configures it for the state shown, whatever mask it had.
+  codigo.Definicao().EditMask = std::string("9999-9/99;1; ");
+  a.Modulo->LimparChaveConfig();
+  ASSERT_TRUE(codigo.OnEnter);
+  codigo.OnEnter(codigo);
+  EXPECT_EQ(codigo.Definicao().EditMask(), "");
+  EXPECT_EQ(a.Modulo->ChaveConfig(), "RS");
+  d.Cancel();
+  struct Caso {
+    const char* Estado;
+    const char* Codigo;
+    bool Aceito;
+  };
+  for (const Caso& c : {Caso{"SP", "4722-1/02", true}, Caso{"SP", "ABCD", false}, Caso{"PR", "1234-5/6", true},
+                        Caso{"GO", "Qualquer", true}}) {
+    SCOPED_TRACE(std::string(c.Estado) + " " + c.Codigo);
+    d.Append();
+    d.FieldByName("SIGLAESTADO").SetAsString(c.Estado);
+    codigo.OnEnter(codigo);
+    codigo.SetAsString(c.Codigo);
+    d.FieldByName("DESCRATIVESTAD").SetAsString("Atividade");
+    EXPECT_EQ(Postar(d), c.Aceito ? "" : invalido);
+  }
+  ASSERT_EQ(a.Modulo->ApplyUpdates(0), 0);
+  EXPECT_EQ(PegarQtdRegistro("ATIVESTADUAL", "1", "DESCRATIVESTAD = 'Atividade'"), 3);
+}
+
 SUITE_DB_ENGINES(ReferenciasTest);
 
 }  // namespace

@@ -320,6 +320,26 @@ TEST_P(SatelitesHostTest, ReferenceRegistriesRefuseBadCodesThroughOpen) {
   }
 }
 
+// The municipal and state codes follow their masks through open; a bad code writes nothing.
+TEST_P(SatelitesHostTest, MaskRulesThroughOpen) {
+  Recusado({"open", "TnVevDMAtivMunic", "--insert", "SIGLAESTADO=SP", "CODIGOMUNIC=1", "CODIGOATIVMUNIC=ABC",
+            "DESCRATIVMUNIC=Padaria"},
+           "CODIGOATIVMUNIC: Código da atividade municipal inválido!");
+  Recusado({"open", "TnVevDMAtivEstadual", "--insert", "SIGLAESTADO=MG", "CODIGOATIVESTAD=ABCD",
+            "DESCRATIVESTAD=Padaria"},
+           "CODIGOATIVESTAD: Código da atividade estadual inválido!");
+  EXPECT_FALSE(PegarTemRegistro("ATIVMUNIC", "1", "DESCRATIVMUNIC = 'Padaria'"));
+  EXPECT_FALSE(PegarTemRegistro("ATIVESTADUAL", "1", "DESCRATIVESTAD = 'Padaria'"));
+  // The mask the form shows is the municipality's or the state's typed.
+  json j = Json({"open", "TnVevDMAtivMunic", "--insert", "SIGLAESTADO=SP", "CODIGOMUNIC=1", "CODIGOATIVMUNIC=1091-1/03",
+                 "DESCRATIVMUNIC=Padaria"});
+  for (const auto& f : j["fields"])
+    if (f["name"] == "CODIGOATIVMUNIC") EXPECT_EQ(f["editMask"], "9999-9/99;1; ");
+  Json({"open", "TnVevDMAtivEstadual", "--insert", "SIGLAESTADO=RS", "CODIGOATIVESTAD=ABCD", "DESCRATIVESTAD=Padaria"});
+  EXPECT_TRUE(PegarTemRegistro("ATIVMUNIC", "1", "DESCRATIVMUNIC = 'Padaria'"));
+  EXPECT_TRUE(PegarTemRegistro("ATIVESTADUAL", "1", "DESCRATIVESTAD = 'Padaria'"));
+}
+
 // The service-tax system list as the form offers it: 31 stands after 9.
 TEST_P(SatelitesHostTest, ServiceTaxSystemListInItsOrder) {
   json j = Json({"open", "TnVevDMServicoMunicipal"});

@@ -3,6 +3,7 @@
 // life-cycle state, interfaces by name and web entry points.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/core/Variant.h"
 #include "common/kernel/ClassRegistry.h"
@@ -10,6 +11,7 @@
 
 namespace fw {
 
+class TnClientDataSet;
 class TnForm;
 
 // Life cycle: Construido (constructor ran) -> Criando (creation handlers) -> Criado -> Destruindo -> Destruido.
@@ -82,6 +84,10 @@ class TnDataModule : public TnComponent {
   I* GetInterface() {
     return dynamic_cast<I*>(this);
   }
+
+  // Datasets the module keeps besides its main one (in-memory lists, result sets), for those who
+  // show every dataset of a module; none by default.
+  virtual std::vector<TnClientDataSet*> DataSetsAdicionais() { return {}; }
 
   // Published properties that others set by name without knowing the class ("IgnoraPerguntas"):
   // answers false when the module has none of that name.

@@ -59,6 +59,17 @@ TnControl* TnControl::FindControl(std::string_view AName) const {
   return nullptr;
 }
 
+void TnEdit::SetText(std::string AText) {
+  if (AText == Text) return;
+  Text = std::move(AText);
+  if (OnChange) OnChange(*this);
+}
+
+int TnEdit::KeyDown(int AKey) {
+  if (OnKeyDown) OnKeyDown(*this, AKey);
+  return AKey;
+}
+
 bool TnToolButton::Click() {
   if (!Enabled || !OnClick) return false;
   OnClick();

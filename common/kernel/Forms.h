@@ -79,7 +79,28 @@ class TnEdit : public TnControl {
  public:
   const char* ControlClass() const override { return "TnEdit"; }
   std::string Text;
+  bool ReadOnly = false;
+  bool TabStop = true;
+  // What a user's typing fires: OnChange after each change of the text, OnKeyDown for a key pressed
+  // in it (the virtual key code, which the handler may set to 0).
+  std::function<void(TnEdit& ASender)> OnChange;
+  std::function<void(TnEdit& ASender, int& AKey)> OnKeyDown;
+  // Sets the text as typing does: OnChange runs when it changed.
+  void SetText(std::string AText);
+  // A key pressed in the edit; answers the key after the handler.
+  int KeyDown(int AKey);
 };
+// The control frame of a field (Nutilframe.CriarControlsFraFields): its label, the code edit and,
+// for a link, the control that opens the lookup.
+class TnFraFields : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnFraFields"; }
+  TnLabel* Rotulo = nullptr;
+  TnEdit* EdCodigo = nullptr;
+  TnControl* Link = nullptr;  // nullptr unless the frame is a link
+  std::string Dicionario;     // the entry it was built from
+};
+
 class TnButton : public TnControl {
  public:
   const char* ControlClass() const override { return "TnButton"; }
