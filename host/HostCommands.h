@@ -22,6 +22,7 @@ struct HostOptions {
   std::vector<std::string> Answers;  // button captions, in order
   bool Json = false;
   std::vector<std::string> Plugins;  // further libraries to load, after the suite's
+  std::string Estatistica;           // the customer-statistics database: a Firebird file or a conninfo
   std::vector<std::string> Forms;    // CLASS:FIELD=VALUE typed into a form shown modally
   std::string Exe;                   // the executable name the libraries see at load
   // Test mode only: the K-th statement a process sends fails with an engine error, or waits before

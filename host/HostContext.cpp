@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "common/core/Exceptions.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/db/BaseEstatistica.h"
 #include "common/db/SqlServices.h"
 #include "common/db/nDMConexao.h"
 #include "common/kernel/ClassRegistry.h"
@@ -246,6 +247,15 @@ void HostContext::Preparar(const HostOptions& AOptions, bool ACarregar) {
   fw::SetUsoInterno(AOptions.Internal);
   fw::SetModoTeste(AOptions.Test);
   fw::nDMDireitoUsuario().SetControleModulos(AOptions.ControleModulos);
+  // Read again for each command: a command may have changed the groups.
+  fw::nDMDireitoUsuario().DescartarDireitos();
+  if (!AOptions.Estatistica.empty()) {
+    const std::string& e = AOptions.Estatistica;
+    bool pg = e.find('=') != std::string::npos || e.rfind("postgres", 0) == 0;
+    if (!pg && e.find(':') == std::string::npos && !std::filesystem::exists(e))
+      throw fw::Exception("Base de dados de estatísticas não encontrada: " + e);
+    fw::SetBaseEstatistica(pg ? fw::tcPostgreSQL : fw::tcFirebird, e);
+  }
   if (!AOptions.User.empty()) {
     std::size_t n = 0;
     int codigo = 0;
@@ -282,6 +292,7 @@ void HostContext::Carregar(const HostOptions& AOptions) {
   // The libraries' creation handlers read the product module and the installation's options.
   fw::SetModuloAtual(AOptions.Modulo);
   LerOpcoesAntesDeCarregar(AOptions);
+  fw::SetNomesPacotesSuite(PacotesSuite());
   fw::AbrirPacotes(FPacotes, PacotesSuite());
   for (const auto& p : AOptions.Plugins) FPacotes.Abrir(p);
   FCarregado = true;
@@ -351,6 +362,7 @@ void HostContext::LerOpcoesAntesDeCarregar(const HostOptions& AOptions) {
 void HostContext::Encerrar() {
   fw::SetActionListPrincipal(nullptr);
   FMenu.reset();
+  FAcoesTodos.reset();
   fw::DestruirTodosDM();
   FPacotes.Fechar();
   FCarregado = false;
@@ -368,6 +380,16 @@ fw::TnActionList& HostContext::Menu() {
   FClassesDaAcao = std::move(classes);
   FModulosMenu = chave;
   return *FMenu;
+}
+
+fw::TnActionList& HostContext::AcoesTodosModulos() {
+  if (FAcoesTodos) return *FAcoesTodos;
+  auto lista = std::make_unique<fw::TnActionList>();
+  fw::TnPerModulos todos;
+  for (int i = 0; i < fw::TnPerModuloCount; ++i) todos.Include(i);
+  fw::GerarActions(*lista, [](fw::TnAction&) {}, todos);
+  FAcoesTodos = std::move(lista);
+  return *FAcoesTodos;
 }
 
 std::vector<std::string> DividirLinha(const std::string& ALine) {

@@ -93,11 +93,15 @@ class HostContext {
   long long Comandos() const { return FComandos; }
   void ZerarComandos() { FComandos = 0; }
   const std::vector<std::string>& ClassesDaAcao() const { return FClassesDaAcao; }
+  // Every action of every product module (the menu of all of them), made once: the rights checks
+  // find there the action that owns a borrowed key.
+  fw::TnActionList& AcoesTodosModulos();
 
  private:
   bool FCarregado = false;
   fw::TnPacotes FPacotes;
   std::unique_ptr<fw::TnActionList> FMenu;
+  std::unique_ptr<fw::TnActionList> FAcoesTodos;
   std::vector<std::string> FClassesDaAcao;  // class that made each menu action
   std::string FModulosMenu;
   fw::TnPerModulos FModulos{0};

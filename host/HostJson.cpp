@@ -1,5 +1,11 @@
 #include "host/HostJson.h"
 
+#include <algorithm>
+
+#include "common/direitos/ArvoreDireitos.h"
+#include "common/direitos/Direitos.h"
+#include "common/kernel/Forms.h"
+
 #include <iostream>
 #include <optional>
 #include <unordered_map>
@@ -155,6 +161,67 @@ json ChamadasJson(const std::vector<fw::TnChamadaRegistrada>& AChamadas) {
     json dados = json::parse(c.Dados.empty() ? "{}" : c.Dados, nullptr, false);
     if (dados.is_discarded()) dados = c.Dados;
     r.push_back({{"module", c.Modulo}, {"call", c.Chamada}, {"data", std::move(dados)}});
+  }
+  return r;
+}
+
+namespace {
+
+void Arvores(const fw::TnControl& AControl, std::vector<const fw::TnTreeViewDireitos*>& AArvores) {
+  for (const fw::TnControl* c : AControl.Controls()) {
+    if (auto* t = dynamic_cast<const fw::TnTreeViewDireitos*>(c)) AArvores.push_back(t);
+    Arvores(*c, AArvores);
+  }
+}
+
+std::vector<std::pair<const fw::TnDataModule*, const fw::TnTreeViewDireitos*>> ArvoresDos(
+    const std::vector<const fw::TnDataModule*>& AModulos) {
+  std::vector<std::pair<const fw::TnDataModule*, const fw::TnTreeViewDireitos*>> r;
+  for (const fw::TnDataModule* m : AModulos) {
+    if (!m || !m->Form()) continue;
+    std::vector<const fw::TnTreeViewDireitos*> arvores;
+    Arvores(*m->Form(), arvores);
+    for (auto* t : arvores)
+      if (std::none_of(r.begin(), r.end(), [&](const auto& p) { return p.second == t; })) r.emplace_back(m, t);
+  }
+  return r;
+}
+
+}  // namespace
+
+json ArvoresDireitosJson(const std::vector<const fw::TnDataModule*>& AModulos) {
+  json r = json::array();
+  for (const auto& [m, t] : ArvoresDos(AModulos)) {
+    json nos = json::array();
+    for (int i = 0; i < t->Count(); ++i) {
+      const fw::TnNoDireito& n = t->Items(i);
+      nos.push_back({{"index", i},
+                     {"name", n.Nome},
+                     {"hash", n.Hash},
+                     {"caption", n.Caption},
+                     {"value", n.Direito},
+                     {"text", n.TemAcao() ? fw::TextoDireito(n.Direito) : ""},
+                     {"kind", n.TipoDireito},
+                     {"module", n.Modulo},
+                     {"level", n.Nivel},
+                     {"parent", n.Pai}});
+    }
+    r.push_back({{"module", m->ClassName()}, {"selected", t->Selected()}, {"focused", t->Focado()},
+                 {"nodes", std::move(nos)}});
+  }
+  return r;
+}
+
+std::vector<std::string> ArvoresDireitosTexto(const std::vector<const fw::TnDataModule*>& AModulos) {
+  std::vector<std::string> r;
+  for (const auto& [m, t] : ArvoresDos(AModulos)) {
+    r.push_back("Árvore de direitos de " + m->ClassName() + " (" + std::to_string(t->Count()) + " nós):");
+    for (int i = 0; i < t->Count(); ++i) {
+      const fw::TnNoDireito& n = t->Items(i);
+      std::string l = std::string(2 + 2 * static_cast<size_t>(n.Nivel), ' ') + (i == t->Selected() ? "> " : "") + n.Caption;
+      if (n.TemAcao()) l += " (" + n.Nome + ") = " + std::to_string(n.Direito) + " " + fw::TextoDireito(n.Direito);
+      r.push_back(std::move(l));
+    }
   }
   return r;
 }

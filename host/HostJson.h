@@ -8,6 +8,7 @@
 
 #include "common/data/ClientDataSet.h"
 #include "common/kernel/Chamadas.h"
+#include "common/kernel/DataModule.h"
 #include "common/kernel/Dialogs.h"
 
 namespace host {
@@ -37,5 +38,11 @@ json PerguntasJson(const std::vector<fw::TnPergunta>& APerguntas);
 void ImprimirPerguntas(const std::vector<fw::TnPergunta>& APerguntas);
 // [{module, call, data}].
 json ChamadasJson(const std::vector<fw::TnChamadaRegistrada>& AChamadas);
+
+// The rights trees shown on the forms of these modules: [{module, selected, focused, nodes: [{index,
+// name, hash, caption, value, text, kind, module, level, parent}]}]; a level node has name "" and value 0.
+json ArvoresDireitosJson(const std::vector<const fw::TnDataModule*>& AModulos);
+// The same as text: the module, then a line per node, indented by level.
+std::vector<std::string> ArvoresDireitosTexto(const std::vector<const fw::TnDataModule*>& AModulos);
 
 }  // namespace host

@@ -7,11 +7,13 @@
 #include "common/data/EstadoCampo.h"
 #include "common/data/FieldDefinicao.h"
 #include "common/db/nDMConexao.h"
+#include "common/direitos/ArvoreDireitos.h"
 #include "common/dmcadastro/Cadastro.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/KernelText.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/text/TextUtil.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 
 namespace host {
@@ -107,6 +109,9 @@ void AdicionarOpcoesPassos(CLI::App& ACommand, const std::shared_ptr<TnPassos>& 
   lista("--row", TnTipoPasso::Linha, 1, 1, "makes the first row of DATASET:FIELD=VALUE current");
   lista("--mark", TnTipoPasso::Marcar, 1, 1, "ticks the check box of the row DATASET:FIELD=VALUE");
   lista("--locate", TnTipoPasso::Localizar, 2, 2, "positions the detail module CLASS on KEY");
+  lista("--direito", TnTipoPasso::Direito, 1, -1, "sets rights tree nodes NAME=VALUE..., then posts the record");
+  lista("--type", TnTipoPasso::Digitar, 1, 1, "types into the form's edit CONTROL=TEXT");
+  lista("--key", TnTipoPasso::Tecla, 1, 1, "presses a key in the form's edit CONTROL=KEY (Enter or a key code)");
 }
 
 // ---- process runs ----
@@ -222,7 +227,9 @@ TnSessaoPassos::~TnSessaoPassos() {
 
 void TnSessaoPassos::Rodar(const TnPassos& APassos) {
   try {
-    for (const TnPasso& p : APassos) {
+    for (size_t i = 0; i < APassos.size(); ++i) {
+      const TnPasso& p = APassos[i];
+      FProximo = i + 1 < APassos.size() ? &APassos[i + 1] : nullptr;
       Passo(p);
       // What follows a run that did not conclude is not done, as the user would not go on.
       if (FExecucao.Executado && !FExecucao.Concluido()) return;
@@ -268,12 +275,28 @@ void TnSessaoPassos::Passo(const TnPasso& APasso) {
     case TnTipoPasso::Linha: Linha(a.at(0), false); break;
     case TnTipoPasso::Marcar: Linha(a.at(0), true); break;
     case TnTipoPasso::Localizar: Localizar(a.at(0), a.at(1)); break;
+    case TnTipoPasso::Direito: Direitos(a); break;
+    case TnTipoPasso::Digitar: Digitar(a.at(0), false); break;
+    case TnTipoPasso::Tecla: Digitar(a.at(0), true); break;
   }
 }
 
 // ---- buttons ----
 
 namespace {
+
+// The details made in panels of a form (CriarDetalhe) that live, and theirs in turn, in order.
+std::vector<const fw::TnDetalhePage*> DetalhesEmPainel(const fw::TnForm& AForm) {
+  std::vector<const fw::TnDetalhePage*> r;
+  std::vector<const fw::TnForm*> forms{&AForm};
+  for (size_t i = 0; i < forms.size(); ++i)
+    for (const auto& d : forms[i]->Detalhes()) {
+      if (!d->Modulo || !d->Form || !d->Disponivel) continue;
+      r.push_back(d.get());
+      forms.push_back(d->Form.get());
+    }
+  return r;
+}
 
 void ChecarDisponivel(const char* AQue, const std::string& ACaption, bool AVisible, bool AEnabled) {
   if (!AVisible) throw fw::Exception(std::string(AQue) + " \"" + ACaption + "\" não está visível.");
@@ -287,6 +310,15 @@ void ChecarDataSetAction(fw::TnDataModule* AModulo, std::initializer_list<fw::TD
   if (!m) return;
   for (fw::TDataSetAction a : AAcoes)
     if (!m->DataSetActionHabilitada(a)) throw fw::EnField("", fw::MensagemDataSetActionDesabilitada(a));
+  // The tool-bar buttons the form switched off (ConfigurarActionForm) refuse alike.
+  const fw::TnForm* form = m->Form();
+  if (!form) return;
+  for (fw::TDataSetAction a : AAcoes) {
+    fw::TnActionForm botao = a == fw::actDataSetInsert   ? fw::nActFInserir
+                             : a == fw::actDataSetDelete ? fw::nActFExcluir
+                                                         : fw::nActFGravar;
+    if (!form->ActionFormHabilitada(botao)) throw fw::EnField("", fw::MensagemDataSetActionDesabilitada(a));
+  }
 }
 
 fw::TnButton* ProcurarBotao(const fw::TnControl& AControl, const std::string& ANome) {
@@ -326,10 +358,16 @@ bool TnSessaoPassos::Pressionar(TnAlvo& AAlvo, const std::string& ANome) {
       return true;
     }
   }
+  // Of two actions with the same caption (one for the web, one for the desktop), the one shown.
+  fw::TnAction* escolhida = nullptr;
   for (const auto& a : form.Actions().Items()) {
     if (!Combina(ANome, a->Caption, a->Name)) continue;
-    ChecarDisponivel("A ação", SemAcelerador(a->Caption.empty() ? a->Name : a->Caption), a->Visible, a->Enabled);
-    a->Execute();
+    if (!escolhida || (a->Visible && a->Enabled && !(escolhida->Visible && escolhida->Enabled))) escolhida = a.get();
+  }
+  if (escolhida) {
+    ChecarDisponivel("A ação", SemAcelerador(escolhida->Caption.empty() ? escolhida->Name : escolhida->Caption),
+                     escolhida->Visible, escolhida->Enabled);
+    escolhida->Execute();
     return true;
   }
   if (auto* v = dynamic_cast<fw::TnFrmVisual*>(&form))
@@ -359,6 +397,11 @@ void TnSessaoPassos::Acao(const std::string& ANome) {
   }
   TnAlvo& principal = *FAlvos.front();
   if (FAtual != &principal && Pressionar(principal, ANome)) return;
+  // Then the detail forms the form holds in its panels.
+  for (const fw::TnDetalhePage* d : DetalhesEmPainel(*principal.Form)) {
+    TnAlvo& a = AlvoDoModulo(*d->Modulo);
+    if (&a != FAtual && a.Form && Pressionar(a, ANome)) return;
+  }
   const fw::TnForm& form = *FAlvos.front()->Form;
   throw fw::Exception("Ação \"" + ANome + "\" não encontrada no formulário de " + FAlvos.front()->Modulo->ClassName() +
                       " (ações: " + ListaBotoes(form) + ").");
@@ -473,12 +516,15 @@ void TnSessaoPassos::Inserir(const std::vector<std::string>& AArgs) {
 }
 
 void TnSessaoPassos::Editar(const std::vector<std::string>& AArgs) {
-  if (AArgs.size() < 2) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
+  // Only the key when the rights tree is set next: the record waits in edit for it.
+  bool soChave = AArgs.size() < 2 && FProximo && FProximo->Tipo == TnTipoPasso::Direito;
+  if (AArgs.size() < 2 && !soChave) throw fw::Exception("--edit pede a chave e ao menos um CAMPO=VALOR.");
   fw::TnClientDataSet& ds = Gravavel(FAtual->Modulo, DataSetDoAlvo(*FAtual, "alterar"));
   ChecarDataSetAction(FAtual->Modulo, {fw::actDataSetEdit, fw::actDataSetPost});
   IrPara(*FAtual->Modulo, ds, AArgs[0]);
   FAtual->Alterado = true;
   ds.Edit();
+  if (soChave) return;
   DigitarPares(ds, AArgs, 1);
   ds.Post();
 }
@@ -511,6 +557,19 @@ void TnSessaoPassos::EditarLinha(const std::string& ATexto) {
   if (!f) throw fw::Exception("Campo \"" + campo + "\" não existe em " + ds.Name() + ".");
   ChecarDataSetAction(alvo->Modulo, {fw::actDataSetEdit, fw::actDataSetPost});
   ds.SetRecNo(n);
+  // Typed into the grid: the column is selected and each key goes through the grid's key handler,
+  // which may drop it; what is left reaches the field.
+  if (fw::TnDBGrid* g = alvo->Form ? alvo->Form->DBGrid() : nullptr; g && g->DataSet == &ds) {
+    int coluna = g->IndexOfColumn(f->FieldName());
+    if (coluna >= 0) {
+      g->SelecionarColuna(coluna);
+      std::string passou;
+      for (char c : valor)
+        if (char k = g->KeyPress(c)) passou += k;
+      if (passou.empty() && !valor.empty()) return;
+      valor = passou;
+    }
+  }
   alvo->Alterado = true;
   ds.Edit();
   DigitarCampo(*f, valor);
@@ -524,8 +583,19 @@ void TnSessaoPassos::Linha(const std::string& ATexto, bool AMarcar) {
   std::string nome = fw::Trim(ATexto.substr(0, doisPontos));
   auto [campo, valor] = Par(ATexto.substr(doisPontos + 1), "CONJUNTO:CAMPO=VALOR");
   TnAlvo* alvo = AlvoDoDataSet(nome);
+  fw::TnClientDataSet* lista = nullptr;
+  if (!alvo) {
+    // A list the module keeps besides its main dataset (its users, a result set).
+    for (const auto& [m, d] : DataSets())
+      if (fw::ktext::SameText(d->Name(), nome)) {
+        alvo = &AlvoDoModulo(*m);
+        lista = d;
+        break;
+      }
+  }
   if (!alvo) throw fw::Exception("Conjunto de dados \"" + nome + "\" não está no formulário.");
-  fw::TnClientDataSet& ds = DataSetDoAlvo(*alvo, "selecionar");
+  fw::TnClientDataSet& ds = lista ? *lista : DataSetDoAlvo(*alvo, "selecionar");
+  if (!ds.Active()) throw fw::Exception("O conjunto de dados " + nome + " não está aberto.");
   fw::TnField& f = ds.FieldByName(campo);
   if (!ds.Locate(f.FieldName(), f.Convert(fw::Variant(valor))))
     throw fw::Exception("Nenhuma linha de " + nome + " com " + campo + "=" + valor + ".");
@@ -544,6 +614,100 @@ void TnSessaoPassos::Localizar(const std::string& AClasse, const std::string& AC
   fw::TnClientDataSet& ds = DataSetDoAlvo(alvo, "localizar");
   IrPara(*alvo.Modulo, ds, AChave);
   FAtual = &alvo;
+}
+
+// ---- rights tree and edits ----
+
+namespace {
+
+template <class T>
+T* ProcurarControle(const fw::TnControl& AControl, const std::string& ANome) {
+  for (fw::TnControl* c : AControl.Controls()) {
+    if (auto* t = dynamic_cast<T*>(c); t && (ANome.empty() || fw::ktext::SameText(c->Name(), ANome))) return t;
+    if (T* t = ProcurarControle<T>(*c, ANome)) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+template <class T>
+T* TnSessaoPassos::ControleDosForms(const std::string& ANome, TnAlvo*& AAlvo) {
+  if (FAtual->Form)
+    if (T* c = ProcurarControle<T>(*FAtual->Form, ANome)) {
+      AAlvo = FAtual;
+      return c;
+    }
+  std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
+  for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+    fw::TnDataModule* m = *it;
+    if (m == FAtual->Modulo || !m->Form() || m->Estado() != fw::TnEstadoModulo::Criado) continue;
+    if (FAntes.count(m) && m != FAlvos.front()->Modulo) continue;
+    if (T* c = ProcurarControle<T>(*m->Form(), ANome)) {
+      AAlvo = &AlvoDoModulo(*m);
+      return c;
+    }
+  }
+  for (auto& a : FAlvos)
+    if (a->Form && a.get() != FAtual)
+      if (T* c = ProcurarControle<T>(*a->Form, ANome)) {
+        AAlvo = a.get();
+        return c;
+      }
+  return nullptr;
+}
+
+void TnSessaoPassos::Direitos(const std::vector<std::string>& AArgs) {
+  TnAlvo* alvo = nullptr;
+  auto* arvore = ControleDosForms<fw::TnTreeViewDireitos>("", alvo);
+  if (!arvore) throw fw::Exception("O formulário de " + FAtual->Modulo->ClassName() + " não tem árvore de direitos.");
+  for (const std::string& p : AArgs) {
+    auto [nome, texto] = Par(p, "NOME=VALOR");
+    int i = arvore->IndexOf(nome);
+    if (i < 0) throw fw::Exception("Direito \"" + nome + "\" não está na árvore de direitos.");
+    int valor = 0;
+    size_t fim = 0;
+    try {
+      valor = std::stoi(fw::Trim(texto), &fim);
+    } catch (...) {
+      fim = std::string::npos;
+    }
+    if (fim != fw::Trim(texto).size()) throw fw::Exception("Valor de direito inválido para " + nome + ": \"" + texto + "\".");
+    alvo->Alterado = true;
+    arvore->AlterarDireito(i, valor);
+  }
+  // The tree put the record into edit (or insert); the user saves it.
+  FAtual = alvo;
+  if (fw::TnClientDataSet* ds = alvo->DataSet())
+    if (ds->State() == fw::TnDataSetState::dsEdit || ds->State() == fw::TnDataSetState::dsInsert) ds->Post();
+}
+
+void TnSessaoPassos::Digitar(const std::string& ATexto, bool ATecla) {
+  auto [nome, valor] = Par(ATexto, ATecla ? "CONTROLE=TECLA" : "CONTROLE=TEXTO");
+  TnAlvo* alvo = nullptr;
+  auto* edit = ControleDosForms<fw::TnEdit>(nome, alvo);
+  if (!edit) throw fw::Exception("Campo de edição \"" + nome + "\" não está no formulário.");
+  if (!edit->Visible) throw fw::Exception("O campo \"" + nome + "\" não está visível.");
+  if (!edit->Enabled) throw fw::Exception("O campo \"" + nome + "\" está desabilitado.");
+  FAtual = alvo;
+  if (!ATecla) {
+    if (edit->ReadOnly) throw fw::Exception("O campo \"" + nome + "\" é somente leitura.");
+    edit->SetText(valor);
+    return;
+  }
+  int tecla = 0;
+  if (fw::ktext::SameText(fw::Trim(valor), "Enter")) {
+    tecla = 13;
+  } else {
+    size_t fim = 0;
+    try {
+      tecla = std::stoi(fw::Trim(valor), &fim);
+    } catch (...) {
+      fim = std::string::npos;
+    }
+    if (fim != fw::Trim(valor).size() || tecla <= 0) throw fw::Exception("Tecla inválida: \"" + valor + "\".");
+  }
+  edit->KeyDown(tecla);
 }
 
 // ---- targets ----
@@ -579,8 +743,11 @@ TnSessaoPassos::TnAlvo& TnSessaoPassos::AlvoDaClasse(const std::string& AClasse)
   // A module that an action opened meanwhile.
   for (fw::TnDataModule* m : ModulosNovos())
     if (MesmaClasse(*m, cls)) return AlvoDoModulo(*m);
-  // A detail of the module's form, opened as its page would: following the module's record.
+  // A detail the form holds in a panel: that very module.
   TnAlvo& principal = *FAlvos.front();
+  for (const fw::TnDetalhePage* d : DetalhesEmPainel(*principal.Form))
+    if (MesmaClasse(*d->Modulo, cls)) return AlvoDoModulo(*d->Modulo);
+  // A detail of the module's form, opened as its page would: following the module's record.
   std::string mestre, detalhe;
   bool achou = false;
   for (const auto& d : principal.Form->Detalhes())
@@ -649,6 +816,7 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
       pendentes.push_back(a);
   }
   if (pendentes.empty()) return;
+  for (TnAlvo* a : pendentes) ChecarAlteracoes(*static_cast<fw::TnDMClientDataSet*>(a->Modulo));
   {
     fw::TTransacao t;
     for (TnAlvo* a : pendentes) {
@@ -662,7 +830,11 @@ void TnSessaoPassos::Aplicar(const std::vector<TnAlvo*>& AAlvos) {
           throw;
         } catch (const fw::EDatabaseError&) {
           throw;
-        } catch (...) {
+        } catch (const fw::EAbort&) {
+          throw;
+        } catch (const std::exception& e) {
+          // Its whole message, lines included.
+          throw fw::EnField("", e.what());
         }
       }
       // Else the last line of the reconcile log is the failed record's error.
@@ -719,11 +891,16 @@ std::vector<std::pair<fw::TnDataModule*, fw::TnClientDataSet*>> TnSessaoPassos::
     TnAlvo a;
     a.Modulo = m;
     if (fw::TnClientDataSet* ds = a.DataSet()) r.emplace_back(m, ds);
+    for (fw::TnClientDataSet* ds : m->DataSetsAdicionais())
+      if (ds && std::none_of(r.begin(), r.end(), [&](const auto& p) { return p.second == ds; })) r.emplace_back(m, ds);
   };
   std::vector<fw::TnDataModule*> vivos = fw::ModulosVivos();
   for (const auto& a : FAlvos)
     if (a->Proprio || a.get() == FAlvos.front().get() || std::find(vivos.begin(), vivos.end(), a->Modulo) != vivos.end())
       add(a->Modulo);
+  // The details the form shows in its panels are on the user's screen too.
+  if (FAlvos.front()->Form)
+    for (const fw::TnDetalhePage* d : DetalhesEmPainel(*FAlvos.front()->Form)) add(d->Modulo);
   for (fw::TnDataModule* m : ModulosNovos()) add(m);
   return r;
 }

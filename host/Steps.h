@@ -17,7 +17,7 @@
 namespace host {
 
 // Acao also stands for --step, which is typing into a grid row when it reads N.FIELD=VALUE.
-enum class TnTipoPasso { Acao, Gravar, Cancelar, Inserir, Editar, Excluir, Linha, Marcar, Localizar };
+enum class TnTipoPasso { Acao, Gravar, Cancelar, Inserir, Editar, Excluir, Linha, Marcar, Localizar, Direito, Digitar, Tecla };
 
 struct TnPasso {
   TnTipoPasso Tipo;
@@ -25,8 +25,8 @@ struct TnPasso {
 };
 using TnPassos = std::vector<TnPasso>;
 
-// Adds --action/--step, --save, --cancel, --insert, --edit, --delete, --row, --mark and --locate to a
-// command; each occurrence is kept, in command-line order.
+// Adds --action/--step, --save, --cancel, --insert, --edit, --delete, --row, --mark, --locate,
+// --direito, --type and --key to a command; each occurrence is kept, in command-line order.
 void AdicionarOpcoesPassos(CLI::App& ACommand, const std::shared_ptr<TnPassos>& APassos);
 
 // How a process run ended, for the report.
@@ -90,6 +90,12 @@ class TnSessaoPassos {
   void EditarLinha(const std::string& ATexto);
   void Linha(const std::string& ATexto, bool AMarcar);
   void Localizar(const std::string& AClasse, const std::string& AChave);
+  void Direitos(const std::vector<std::string>& AArgs);
+  void Digitar(const std::string& ATexto, bool ATecla);
+  // The form control of that name on the form the user is on, then on the forms the steps reached.
+  template <class T>
+  T* ControleDosForms(const std::string& ANome, TnAlvo*& AAlvo);
+  const TnPasso* FProximo = nullptr;  // the step after the one running
   void Aplicar(const std::vector<TnAlvo*>& AAlvos);
   TnAlvo& AlvoDoModulo(fw::TnDataModule& AModulo);
   TnAlvo& AlvoDaClasse(const std::string& AClasse);

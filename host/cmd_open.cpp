@@ -1,6 +1,7 @@
 // suite-host open CLASS: drives a registry or lookup module through its protocol, runs the steps
 // (record changes go through the module, so its checks and handlers run) and prints its form, fields
 // and rows; a process opens on its form (cmd_run.cpp).
+#include <algorithm>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "common/text/TextUtil.h"
 #include "host/HostCommands.h"
 #include "host/HostConnection.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 #include "host/HostJson.h"
 #include "host/Steps.h"
@@ -125,6 +127,16 @@ json FormJson(const fw::TnForm& AForm) {
            {"caption", d->Caption},                  {"process", d->Processo}, {"available", d->Disponivel}};
     if (!d->Disponivel) x["message"] = d->Mensagem;
     x["panel"] = d->NomePainel;
+    if (d->Tab) {
+      x["pageVisible"] = d->Tab->Visible;
+      const fw::TnPageControl* pc = d->Tab->PageControl();
+      x["pageActive"] = pc && pc->ActivePage() == d->Tab;
+    }
+    // A detail made in a panel brings its own form, shown or hidden.
+    if (d->Form) {
+      x["visible"] = d->Form->Visible;
+      x["form"] = FormJson(*d->Form);
+    }
     det.push_back(std::move(x));
   }
   f["details"] = std::move(det);
@@ -155,6 +167,11 @@ json FormJson(const fw::TnForm& AForm) {
       botoes.push_back({{"caption", b->Caption}, {"hint", b->Hint}, {"imageIndex", b->ImageIndex},
                         {"shortCut", fw::ShortCutToText(b->ShortCut)}, {"visible", b->Visible}, {"enabled", b->Enabled}});
   f["toolButtons"] = std::move(botoes);
+  json desligados = json::array();
+  for (fw::TnActionForm b : AForm.ActionsFormDesligadas()) desligados.push_back(fw::NomeActionForm(b));
+  f["formButtonsOff"] = std::move(desligados);
+  // Panels, frames, separators and editors as the form holds them.
+  f["controls"] = json::parse(AForm.ComoJson())["controles"];
   json cols = json::array();
   int indice = 0;
   for (const auto& c : fw::ColunasGrid(AForm))
@@ -189,7 +206,29 @@ json FormJson(const fw::TnForm& AForm) {
             {"webSaveAction", g->AcaoSalvarWeb},
             {"rowActions", g->AcoesLinha}};
   f["grid"] = std::move(grid);
+  // The controls the module built on the form (selectors, search panels, trees), as the framework
+  // describes them.
+  f["controls"] = json::parse(AForm.ComoJson())["controles"];
   return f;
+}
+
+// The edits a module put on its form outside the field editors: a selector's code, a search text.
+void EditsTexto(const fw::TnControl& AControl, std::vector<std::string>& ALinhas, bool AEditores = false) {
+  for (const fw::TnControl* c : AControl.Controls()) {
+    bool editores = AEditores || fw::SameName(c->Name(), "nScrollBox");
+    // The field editors show in the record; an edit of the module's own shows when it holds a text.
+    if (auto* e = dynamic_cast<const fw::TnEdit*>(c); e && (!editores || !e->Text.empty()))
+      ALinhas.push_back("  " + e->Name() + ": " + e->Text);
+    EditsTexto(*c, ALinhas, editores);
+  }
+}
+
+// The module and every module the steps reached: whose forms may show a rights tree.
+std::vector<const fw::TnDataModule*> ModulosComArvore(const fw::TnDataModule& AModulo, const TnSessaoPassos& ASessao) {
+  std::vector<const fw::TnDataModule*> r{&AModulo};
+  for (const auto& [m, d] : ASessao.DataSets())
+    if (std::find(r.begin(), r.end(), m) == r.end()) r.push_back(m);
+  return r;
 }
 
 void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const fw::TnForm& AForm,
@@ -208,18 +247,13 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
       for (const auto& f : ds.FieldList()) atual[f->FieldName()] = ValorJson(*f);
     }
     r["record"] = std::move(atual);
-    json rows = json::array();
-    auto c = ds.CloneCursor();
-    for (c->First(); !c->Eof(); c->Next()) {
-      json row = json::object();
-      for (const auto& f : c->FieldList()) row[f->FieldName()] = ValorJson(*f);
-      rows.push_back(std::move(row));
-    }
-    r["rows"] = std::move(rows);
+    // The rows as the form shows them (a module's filter applied).
+    r["rows"] = LinhasVisiveisJson(ds);
     r["questions"] = PerguntasJson(HostContext::Get().Respondedor().Perguntas);
     auto chamadas = fw::ChamadasRegistradas();
     r["calls"] = ChamadasJson({chamadas.begin() + std::min(AChamadasAntes, chamadas.size()), chamadas.end()});
     r["datasets"] = ASessao.DataSetsJson();
+    r["rightsTrees"] = ArvoresDireitosJson(ModulosComArvore(AModulo, ASessao));
     std::cout << r.dump(2) << "\n";
     return;
   }
@@ -231,6 +265,10 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
              (c.Visivel ? "" : " [oculta]") + (c.SomenteLeitura ? " [somente leitura]" : "") +
              (c.Habilitada ? "" : " [desabilitada]");
   if (!grade.empty()) std::cout << "  Grade: " << grade << "\n";
+  std::vector<std::string> edits;
+  EditsTexto(AForm, edits);
+  if (!edits.empty()) std::cout << "Campos de edição:\n";
+  for (const auto& l : edits) std::cout << l << "\n";
   std::cout << "Campos:\n";
   for (const auto& f : ds.FieldList()) {
     std::cout << "  " << f->FieldName() << " " << f->ClassName() << " \"" << f->DisplayLabel() << "\"";
@@ -248,27 +286,14 @@ void Imprimir(const HostOptions& AOptions, fw::TnDMClientDataSet& AModulo, const
     std::cout << "\n";
   }
   std::cout << "Registros (" << ds.RecordCount() << "):\n";
-  std::string cab;
-  for (const auto& f : ds.FieldList())
-    if (f->Visible()) cab += (cab.empty() ? "" : " | ") + f->FieldName();
-  std::cout << "  " << cab << "\n";
-  auto c = ds.CloneCursor();
-  for (c->First(); !c->Eof(); c->Next()) {
-    std::string linha;
-    bool primeiro = true;
-    for (const auto& f : c->FieldList()) {
-      if (!f->Visible()) continue;
-      linha += (primeiro ? "" : " | ") + ValorTexto(*f);
-      primeiro = false;
-    }
-    std::cout << "  " << linha << "\n";
-  }
+  for (const auto& l : LinhasVisiveisTexto(ds)) std::cout << "  " << l << "\n";
   for (const auto& [m, d] : ASessao.DataSets()) {
-    if (m == &AModulo) continue;
+    if (m == &AModulo && d == &ds) continue;
     std::vector<std::string> linhas = LinhasVisiveisTexto(*d);
-    std::cout << "Detalhe " << m->ClassName() << " (" << linhas.size() - 1 << "):\n";
+    std::cout << (m == &AModulo ? "Lista " + d->Name() : "Detalhe " + m->ClassName()) << " (" << linhas.size() - 1 << "):\n";
     for (const auto& l : linhas) std::cout << "  " << l << "\n";
   }
+  for (const auto& l : ArvoresDireitosTexto(ModulosComArvore(AModulo, ASessao))) std::cout << l << "\n";
 }
 
 // A refused record: the field, the system's message and the engine's detail; nothing was written.
@@ -290,7 +315,8 @@ void Open(const HostOptions& AOptions, const OpenArgs& AArgs) {
   if (!cls.InheritsFrom(fw::TnDMClientDataSet::ClassType()))
     throw fw::Exception("A classe " + cls.ClassName() + " não é um cadastro, uma consulta nem um processo.");
   if (!AArgs.Params.empty()) throw fw::Exception("-p só se aplica a processos.");
-  if (!fw::TemConexaoPrincipal()) AbrirConexaoHost(AOptions);
+  ctx.Conectar(AOptions);
+  ChecarDireito(cls, fw::TnOperacaoDireito::Leitura);
   size_t chamadasAntes = fw::ChamadasRegistradas().size();
   fw::TnDMPtr<fw::TnDMClientDataSet> modulo = fw::CriarDMNovo<fw::TnDMClientDataSet>(cls.ClassName());
   std::unique_ptr<fw::TnForm> form;

@@ -8,6 +8,7 @@
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/PowerParam.h"
 #include "host/HostCommands.h"
+#include "host/Direitos.h"
 #include "host/HostContext.h"
 #include "host/HostJson.h"
 #include "host/Steps.h"
@@ -43,8 +44,10 @@ void ImprimirDataSets(const TnSessaoPassos& ASessao, const fw::TnDataModule& AMo
   for (const auto& [m, ds] : ASessao.DataSets()) {
     if (ds->FieldCount() == 0) continue;
     std::vector<std::string> linhas = LinhasVisiveisTexto(*ds);
-    std::cout << (m == &AModulo ? std::string("Grade") : "Detalhe " + m->ClassName()) << " (" << linhas.size() - 1
-              << "):\n";
+    auto* grade = dynamic_cast<const fw::TnDMPowerParamGrid*>(&AModulo);
+    bool principal = m == &AModulo && (!grade || ds == &const_cast<fw::TnDMPowerParamGrid*>(grade)->nClientDataSet());
+    std::cout << (principal ? std::string("Grade") : m == &AModulo ? "Lista " + ds->Name() : "Detalhe " + m->ClassName())
+              << " (" << linhas.size() - 1 << "):\n";
     for (const auto& l : linhas) std::cout << "  " << l << "\n";
   }
 }
@@ -70,6 +73,7 @@ void ProcessoComPassos(const HostOptions& AOptions, const std::string& AClasse, 
   auto& ctx = HostContext::Get();
   ctx.Preparar(AOptions);
   ctx.Conectar(AOptions);
+  ChecarDireito(fw::GetClass(AClasse), fw::TnOperacaoDireito::Leitura);
   size_t chamadasAntes = fw::ChamadasRegistradas().size();
   ctx.ZerarComandos();
   fw::TnDMPtr<> modulo = fw::CriarDMNovo(AClasse);

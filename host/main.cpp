@@ -40,6 +40,8 @@ void BuildApp(CLI::App& AApp, HostOptions& AOptions) {
   AApp.add_option("--answer", AOptions.Answers, "answer to the next question (button caption)")->take_all();
   AApp.add_flag("--json", AOptions.Json, "machine-readable output");
   AApp.add_option("--plugin", AOptions.Plugins, "a further library to load (path)")->take_all();
+  AApp.add_option("--estatistica", AOptions.Estatistica,
+                  "the customer-statistics database: a Firebird file or a PostgreSQL connection string");
   AApp.add_option("--form", AOptions.Forms, "CLASS:FIELD=VALUE typed into that module's form when it is shown modally")
       ->take_all();
   AApp.add_option("--exe", AOptions.Exe, "the executable name the libraries see when they load");

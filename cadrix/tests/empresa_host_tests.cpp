@@ -64,7 +64,15 @@ TEST_P(EmpresaHostTest, MenuOffersTheCompanyRegistryOnlyToCompanyManagement) {
   EXPECT_EQ((*l)["CriarMenu"], false);
   EXPECT_EQ((*l)["CriarHTTP"], false);
   EXPECT_EQ((*l)["ControlaDireito"], false);
-  EXPECT_NE(Host({"menu"}).Out.find("01 Cadastros\n  Empresas (actTnVevDMEmpresa, 9, Ctrl+Shift+E)"), std::string::npos);
+  // A line of its own right under the top menu "01 Cadastros".
+  std::string arvore = Host({"menu"}).Out;
+  size_t topo = arvore.find("01 Cadastros\n");
+  size_t linha = arvore.find("\n  Empresas (actTnVevDMEmpresa, 9, Ctrl+Shift+E)\n");
+  ASSERT_NE(topo, std::string::npos);
+  ASSERT_NE(linha, std::string::npos);
+  EXPECT_LT(topo, linha);
+  for (size_t i = arvore.find('\n', topo); i < linha; i = arvore.find('\n', i + 1))
+    EXPECT_EQ(arvore[i + 1], ' ') << "no other top menu in between: " << arvore.substr(i + 1, 40);
 
   s = Host({"--modules", "1,2,4", "menu", "--json"});
   ASSERT_EQ(s.Rc, 0) << s.Err;

@@ -9,6 +9,7 @@
 #include "common/db/nDMConexao.h"
 #include "common/db/SqlServices.h"
 #include "common/db/SqlText.h"
+#include "common/kernel/Environment.h"
 #include "common/kernel/ModuleManager.h"
 #include "common/kernel/SelecaoConexao.h"
 #include "common/text/TextUtil.h"
@@ -19,6 +20,8 @@ FW_IMPLEMENT_CLASS(TnDMClientDataSet)
 
 TnDMClientDataSet::TnDMClientDataSet() : FClientDataSet("nClientDataSet") {
   FClientDataSet.SetProvider(&FProvider);
+  FClientDataSet.BeforeInsert = [this](TnClientDataSet& d) { nClientDataSetBeforeInsert(d); };
+  FClientDataSet.BeforeEdit = [this](TnClientDataSet& d) { nClientDataSetBeforeEdit(d); };
   FClientDataSet.OnNewRecord = [this](TnClientDataSet& d) {
     FCodigosDaInsercao.clear();
     nClientDataSetNewRecord(d);
@@ -181,6 +184,7 @@ void TnDMClientDataSet::CriarCampos() {
 
 void TnDMClientDataSet::Configurar(TnForm* AForm) {
   ChecarCriado("Configurar");
+  SetPodeConfigurarVisual(dynamic_cast<TnFrmVisual*>(AForm) != nullptr && !EhWebOrHttp());
   AntesConfigurar(AForm);
   if (AForm) {
     SetForm(AForm);
@@ -322,6 +326,8 @@ int AddFieldLookup(TnClientDataSet& ADataSet) {
     lk->LookupKeyFields = lookupKeys;
     lk->LookupResultField = d.LinkLookupResultField();
     lk->SetDisplayLabel(src->DisplayLabel());
+    // A hidden code hides what it shows too.
+    lk->SetVisible(src->Visible());
     std::string classe = d.LinkLookupDataSetNome();
     lk->LookupResolver = [classe]() { return DataSetLookup(classe); };
     ADataSet.AddField(std::move(lk));

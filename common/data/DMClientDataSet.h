@@ -41,6 +41,8 @@ struct TnRecursoForm {
   std::string Ordem;                    // index field names
   std::string Atributos = "*";
   bool LogChanges = true;
+  // The web front-end opens the registry form at once, without the list first.
+  bool AbrirCadastroDiretoCloud = false;
 };
 
 // One detail of a registry module, declared once: its web route and its desktop page both come from
@@ -94,7 +96,8 @@ class TnDMClientDataSet : public TnDataModule {
   void DataModuleCreate() override;
   // The host's open, in the framework's order: AntesConfigurar, the form's properties, its standard
   // dataset actions, the module's actions and routes, dataset open, ConfigurarTabela, ConfigurarCampo
-  // of each field, DepoisConfigurar.
+  // of each field, DepoisConfigurar. Visual set-up (PodeConfigurarVisual) is allowed on a desktop
+  // module form (TnFrmVisual), not on the web.
   void Configurar(TnForm* AForm);
   // The desktop pages of the class's details (CriarPaginasDetalhe), when its table says so.
   void DepoisConfigurar(TnForm* AForm) override;
@@ -108,16 +111,20 @@ class TnDMClientDataSet : public TnDataModule {
   virtual void ConfigurarAutoFormato(TnField& AField) {}
   // Inside post (skipped while importing); refuses with EnField.
   virtual void ValidarDado() {}
-  virtual void DepoisImportar(TnClientDataSet& ASender) {}
+  // After each imported record; ASender is the import's item (TnItemImportacao) or whatever the
+  // import hands over (may be null).
+  virtual void DepoisImportar(TnComponent* ASender) {}
   virtual void SincroCopiarDados() {}
   virtual void LimparChaveConfig() { FChaveConfig.clear(); }
   virtual std::string PegarJsonConfigExtra() { return ""; }
 
   // Handlers of the dataset and the provider; overrides call the inherited one first.
+  virtual void nClientDataSetBeforeInsert(TnClientDataSet& ADataSet) {}
   virtual void nClientDataSetNewRecord(TnClientDataSet& ADataSet) { ConfigurarAutoValor(ADataSet); }
   virtual void nClientDataSetAfterInsert(TnClientDataSet& ADataSet) {}
   virtual void nClientDataSetBeforePost(TnClientDataSet& ADataSet);
   virtual void nClientDataSetAfterPost(TnClientDataSet& ADataSet) {}
+  virtual void nClientDataSetBeforeEdit(TnClientDataSet& ADataSet) {}
   virtual void nClientDataSetBeforeDelete(TnClientDataSet& ADataSet) {}
   virtual void nClientDataSetAfterScroll(TnClientDataSet& ADataSet) {}
   virtual void nDataSetProviderBeforeUpdateRecord(TnChangeRecord& ADelta, TnUpdateKind AUpdateKind) {}
@@ -223,7 +230,7 @@ class TnDMClientDataSet : public TnDataModule {
 std::string NomeCampoLookup(const TnField& AField);
 // Adds, to a closed dataset, one lookup field for each field whose definition names a lookup module
 // (LinkLookupDataSetNome) and a result field (LinkLookupResultField): keys LinkKeyFields (else the
-// field itself), lookup keys LinkLookupKeyFields (else the same names). The lookup module is the
+// field itself), lookup keys LinkLookupKeyFields (else the same names), hidden when the field is. The lookup module is the
 // framework's shared instance of that class, created and opened on first read; an unknown class
 // leaves the lookup empty. Answers the number of fields added.
 int AddFieldLookup(TnClientDataSet& ADataSet);

@@ -174,7 +174,8 @@ struct TnExpressoes {
   X(std::string, Badges, "")                                       \
   X(TnExpressoes, Expressoes, TnExpressoes())                      \
   X(std::string, ExpressaoRequired, "")                            \
-  X(int, Tag, 0)
+  X(int, Tag, 0)                                                   \
+  X(std::string, TipoControleWeb, "")  // the web client's control kind ("ntwActReginRFBBeta")
 
 class TnFieldDefinicao {
  public:

@@ -37,6 +37,34 @@ void LigarDBGrid(TnDBGrid& AGrid, TnClientDataSet* ADataSet) {
   if (!AGrid.OnTitleClick) AGrid.OnTitleClick = nDBGridTitleClick;
 }
 
+int ColunasLookupAposCodigo(TnDBGrid& AGrid) {
+  TnClientDataSet* ds = AGrid.DataSet;
+  if (!ds) return 0;
+  int movidas = 0;
+  for (size_t i = 0; i < AGrid.Columns().size(); ++i) {
+    TnField* lk = ds->FindField(AGrid.Columns()[i].FieldName);
+    if (!lk || lk->FieldKind() != TnFieldKind::fkLookup) continue;
+    int codigo = -1;
+    size_t ini = 0;
+    const std::string& chaves = lk->KeyFields;
+    while (ini <= chaves.size()) {
+      size_t fim = chaves.find(';', ini);
+      if (fim == std::string::npos) fim = chaves.size();
+      std::string nome = chaves.substr(ini, fim - ini);
+      int c = nome.empty() ? -1 : AGrid.IndexOfColumn(nome);
+      if (c >= 0) codigo = c;
+      ini = fim + 1;
+    }
+    if (codigo < 0) continue;
+    int destino = codigo < static_cast<int>(i) ? codigo + 1 : codigo;
+    if (destino == static_cast<int>(i)) continue;
+    AGrid.MoveColumn(static_cast<int>(i), destino);
+    ++movidas;
+    if (destino > static_cast<int>(i)) --i;  // the column now at i has not been seen yet
+  }
+  return movidas;
+}
+
 void nDBGridTitleClick(TnDBGrid& AGrid, const TnColumn& AColumn) {
   TnClientDataSet* ds = AGrid.DataSet;
   if (!ds || AColumn.Lookup) return;

@@ -16,6 +16,9 @@ namespace fw {
 // DisplayWidth, read-only, enabled, alignment, format, editor kind); the title click sorts the rows
 // (nDBGridTitleClick) unless the grid has a handler of its own.
 void LigarDBGrid(TnDBGrid& AGrid, TnClientDataSet* ADataSet);
+// Moves each lookup column right after the column of its code (the last of its key fields that the
+// grid shows); a lookup whose code the grid does not show stays where it is. Answers the columns moved.
+int ColunasLookupAposCodigo(TnDBGrid& AGrid);
 // The framework's sorting on a title click: the grid's dataset ordered by that column's field (a
 // lookup column does not sort); a second click on the same column keeps the order.
 void nDBGridTitleClick(TnDBGrid& AGrid, const TnColumn& AColumn);

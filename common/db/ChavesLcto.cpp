@@ -55,9 +55,9 @@ bool Existe(TnDMConexao& AConexao, const std::string& ANome) {
   return existe;
 }
 
-void Criar(TnDMConexao& AConexao, const TGeradorDinamico& AGerador, const std::string& ANome) {
+void Criar(TnDMConexao& AConexao, std::string_view ATabela, std::string_view AColuna, const std::string& ANome) {
   // The largest key as the caller sees it, its own uncommitted rows included.
-  Variant maior = PegarValorCampo(AConexao, AGerador.Tabela, std::string("MAX(") + AGerador.Coluna + ")", "");
+  Variant maior = PegarValorCampo(AConexao, ATabela, "MAX(" + std::string(AColuna) + ")", "");
   int64_t inicio = (maior.IsNull() ? 0 : maior.AsInt64()) + 1;
   std::unique_ptr<TnDMConexao> propria;
   TnDMConexao* con = &AConexao;
@@ -86,9 +86,9 @@ std::string NomeGeneratorDinamico(std::string_view ABase, int AEmpresa) {
   return std::string(g.Base) + "_" + std::to_string(AEmpresa);
 }
 
-int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view ABase, int AEmpresa) {
-  const TGeradorDinamico& g = Gerador(ABase);
-  std::string nome = NomeGeneratorDinamico(g.Base, AEmpresa);
+namespace {
+
+int64_t ProximoValor(TnDMConexao& AConexao, const std::string& nome, std::string_view ATabela, std::string_view AColuna) {
   std::string chave = ChaveCache(AConexao, nome);
   auto& c = Conhecidos();
   bool conhecido;
@@ -97,7 +97,7 @@ int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view AB
     conhecido = c.Nomes.count(chave) > 0;
   }
   if (!conhecido) {
-    if (!Existe(AConexao, nome)) Criar(AConexao, g, nome);
+    if (!Existe(AConexao, nome)) Criar(AConexao, ATabela, AColuna, nome);
     std::lock_guard lock(c.Mutex);
     c.Nomes.insert(chave);
   }
@@ -109,6 +109,20 @@ int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view AB
     c.Nomes.erase(chave);
     throw;
   }
+}
+
+}  // namespace
+
+int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view ABase, int AEmpresa) {
+  const TGeradorDinamico& g = Gerador(ABase);
+  return ProximoValor(AConexao, NomeGeneratorDinamico(g.Base, AEmpresa), g.Tabela, g.Coluna);
+}
+
+int64_t ProximoValorGeneratorTabela(TnDMConexao& AConexao, std::string_view AGenerator, std::string_view ATabela,
+                                    std::string_view AColuna) {
+  for (std::string_view n : {AGenerator, ATabela, AColuna})
+    if (!db::IsIdentifier(n)) throw EUsageError("Nome inválido para o gerador: \"" + std::string(n) + "\"");
+  return ProximoValor(AConexao, db::UpperAscii(AGenerator), ATabela, AColuna);
 }
 
 int64_t ProximaChaveLctoCtb(TnDMConexao& AConexao, int AEmpresa) {

@@ -32,6 +32,12 @@ std::string NomeGeneratorDinamico(std::string_view ABase, int AEmpresa);
 // The next value of that generator, created when missing.
 int64_t ProximoValorGeneratorDinamico(TnDMConexao& AConexao, std::string_view ABase, int AEmpresa);
 
+// The next value of the generator that numbers a table's column (a registry's codes), made the same
+// way when missing: above the column's largest value. AGenerator, ATabela and AColuna must be
+// identifiers (they are the caller's own names, never outside text).
+int64_t ProximoValorGeneratorTabela(TnDMConexao& AConexao, std::string_view AGenerator, std::string_view ATabela,
+                                    std::string_view AColuna);
+
 int64_t ProximaChaveLctoCtb(TnDMConexao& AConexao, int AEmpresa);
 int64_t ProximaChaveLctoCtb(int AEmpresa);
 // ASequencia: "DYN_GENCHAVELCTOFISENT" or "DYN_GENCHAVELCTOFISSAI" (any letter case).

@@ -104,3 +104,40 @@ std::string FiltroInclusion(std::string_view ACampo, std::string_view ATexto, bo
 }
 
 }  // namespace fw
+
+namespace fw {
+
+std::string MontarFiltroFaixas(std::string_view AAlias, std::string_view ATexto, std::string_view ACampo) {
+  auto inteiro = [&](std::string_view AItem) {
+    std::string t = db::Trim(AItem);
+    std::size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
+    bool ok = t.size() > i && t.size() <= 18;
+    for (std::size_t k = i; ok && k < t.size(); ++k) ok = t[k] >= '0' && t[k] <= '9';
+    if (!ok)
+      throw EnParam(std::string(AAlias), "Valor inválido \"" + std::string(AItem) + "\": informe códigos ou faixas (1;3..5).");
+    return std::to_string(std::stoll(t));
+  };
+  std::string campo(ACampo), valores, faixas;
+  std::size_t ini = 0;
+  while (ini <= ATexto.size()) {
+    std::size_t fim = ATexto.find(';', ini);
+    if (fim == std::string_view::npos) fim = ATexto.size();
+    std::string_view item = ATexto.substr(ini, fim - ini);
+    ini = fim + 1;
+    if (db::Trim(item).empty()) continue;
+    std::size_t pontos = item.find("..");
+    if (pontos != std::string_view::npos) {
+      std::string a = inteiro(item.substr(0, pontos)), b = inteiro(item.substr(pontos + 2));
+      faixas += (faixas.empty() ? "" : " or ") + ("(" + campo + " >= " + a + " and " + campo + " <= " + b + ") ");
+    } else {
+      valores += (valores.empty() ? "" : " or ") + (campo + " = " + inteiro(item));
+    }
+  }
+  if (valores.empty() && faixas.empty()) return "";
+  std::string r;
+  if (!valores.empty()) r = " (" + valores + ") ";
+  if (!faixas.empty()) r += (r.empty() ? "" : " or ") + ("(" + faixas + ")");
+  return "(" + r + ")";
+}
+
+}  // namespace fw

@@ -28,6 +28,13 @@ std::string FilterInterval(std::string_view ACampo, std::string_view ATexto, int
 // The condition of a parameter's codes and ranges, by the same parser.
 std::string FiltroInclusion(std::string_view ACampo, std::string_view ATexto, bool AJoined, int AKind);
 
+// The client-filter text of a parameter's codes and ranges over a field (the rights grid's
+// MontarFiltroFaixas): "1;3..5" over CODIGOMODULOINT gives
+// "( (CODIGOMODULOINT = 1)  or ((CODIGOMODULOINT >= 3 and CODIGOMODULOINT <= 5) ))"; "" for an empty
+// text. Every item must be an integer or a range of two ("a..b"); anything else raises EnParam at the
+// parameter AAlias, so the text never enters the filter as it was typed.
+std::string MontarFiltroFaixas(std::string_view AAlias, std::string_view ATexto, std::string_view ACampo);
+
 // The company codes of a multiple selection ("1;3;5..7"), ranges expanded, in order, no repeats.
 std::vector<int> GetLstCodigoEmpresa(std::string_view ATexto);
 

@@ -97,9 +97,22 @@ void TnDMConexao::Commit(int AId) {
   if (--FDepth > 0) return;
   if (FDoomed) {
     SetDoomed(false);
+    FAoConfirmar.clear();
     ThrowDoomed("COMMIT");
   }
   FConnection->Commit();
+  std::vector<std::function<void()>> depois = std::move(FAoConfirmar);
+  FAoConfirmar.clear();
+  for (auto& w : depois) w();
+}
+
+void TnDMConexao::AoConfirmar(std::function<void()> AWork) {
+  if (!AWork) return;
+  if (FDepth == 0) {
+    AWork();
+    return;
+  }
+  FAoConfirmar.push_back(std::move(AWork));
 }
 
 void TnDMConexao::CommitRO(int AId) { Commit(AId); }
@@ -108,6 +121,7 @@ void TnDMConexao::RollBack(int AId) {
   CheckId(AId);
   if (FDepth == 0) return;
   --FDepth;
+  FAoConfirmar.clear();
   bool wasDoomed = FDoomed;
   SetDoomed(FDepth > 0);
   if (!wasDoomed) FConnection->Rollback();
@@ -137,6 +151,7 @@ void TnDMConexao::Reconectar(int, const std::function<void()>& AEntre) {
   } catch (...) {
   }
   FConnection.reset();
+  FAoConfirmar.clear();
   FDepth = 0;
   FDoomed = false;
   if (AEntre) {
@@ -179,11 +194,18 @@ TnDMConexao& nDMConexao() {
 
 bool TemConexaoPrincipal() { return MainSlot() != nullptr; }
 
+namespace {
+std::atomic<uint64_t> gGeracaoConexao{0};
+}  // namespace
+
 std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao) {
   auto previous = std::move(MainSlot());
   MainSlot() = std::move(AConexao);
+  ++gGeracaoConexao;
   return previous;
 }
+
+uint64_t GeracaoConexaoPrincipal() { return gGeracaoConexao.load(); }
 
 std::unique_ptr<TnDMConexao> NovaConexao(TTipoCon ATipo, const std::string& ADatabase, const std::string& AUser,
                                          const std::string& APassword) {

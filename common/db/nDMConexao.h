@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/core/Variant.h"
 #include "common/db/Driver.h"
@@ -41,6 +42,10 @@ class TnDMConexao {
   void ForceCommitStartTransaction(int AId);
   int TransactionDepth() const { return FDepth; }
   bool TransactionReadOnly() const { return FDepth > 0 && FReadOnly; }
+  // Work that must follow the open transaction's outermost commit (and never see its rollback):
+  // queued, run in order once that commit succeeds, dropped when the transaction rolls back. With
+  // no transaction open it runs at once. A failure of the work goes on to whoever committed.
+  void AoConfirmar(std::function<void()> AWork);
   // Closes and reopens the connection; an open transaction is lost (rolled back).
   void Reconectar(int ATentativas = 1);
   // The same, with AEntre run while the connection is closed (a wait, say). The new connection keeps
@@ -69,6 +74,7 @@ class TnDMConexao {
   bool FReadOnly = false;
   bool FDoomed = false;  // rolled back at an inner level; the outer levels must end too
   int FSavepointSeq = 0;
+  std::vector<std::function<void()>> FAoConfirmar;
   friend class TSavepoint;
 };
 
@@ -77,6 +83,9 @@ TnDMConexao& nDMConexao();
 bool TemConexaoPrincipal();
 // Installs (or, with nullptr, closes) the working connection; answers the previous one.
 std::unique_ptr<TnDMConexao> DefinirConexaoPrincipal(std::unique_ptr<TnDMConexao> AConexao);
+// Changes at every DefinirConexaoPrincipal: what was read from one working database is not taken
+// for another's.
+uint64_t GeracaoConexaoPrincipal();
 
 // Own connections: one of a given kind (Firebird: file or "host[/port]:path"; PostgreSQL: a
 // libpq connection string in ADatabase), and one to another database of the working kind with

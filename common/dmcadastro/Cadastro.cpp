@@ -1,6 +1,7 @@
 #include "common/dmcadastro/Cadastro.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <set>
 
@@ -166,6 +167,7 @@ std::unique_ptr<TnForm> ConfigurarCadastro(TnDMClientDataSet& AModulo) {
   p["OnLine"] = r.OnLine ? "True" : "False";
   p["Ordem"] = r.Ordem;
   p["DefAdic"] = r.Atributos;
+  if (r.AbrirCadastroDiretoCloud) p["AbrirCadastroDiretoCloud"] = "True";
 
   TnClientDataSet& ds = AModulo.nClientDataSet();
   // The form's editors and grid come after AntesConfigurar and before the dataset opens.
@@ -195,6 +197,45 @@ std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm) {
   for (const TnColumn& c : g->Columns())
     r.push_back({c.FieldName, c.Title, c.Width, c.Visible, c.ReadOnly || g->ReadOnly, c.Enabled, c.Alignment,
                  c.DisplayFormat, c.TipoControle, c.Lookup});
+  return r;
+}
+
+TnFraFields* CriarControlsFraFields(std::string_view ADicionario, TnTipoControle ATipoControle, TnComponent& AOwner,
+                                    TnControl* AParent, int ATop, int ALeft, std::string AAlign) {
+  TnSmallIntField campo{std::string(ADicionario)};
+  campo.SetDicionario(std::string(ADicionario));
+  auto frame = std::make_unique<TnFraFields>();
+  frame->SetName("nFra" + std::string(ADicionario));
+  frame->Dicionario = std::string(ADicionario);
+  frame->Align = std::move(AAlign);
+  frame->Caption = campo.DisplayLabel();
+  frame->Hint = campo.Definicao().Hint;
+  int topo = ATop;
+  if (topo < 0 && AParent && !AParent->Controls().empty()) {
+    const TnControl* ultimo = AParent->Controls().back();
+    auto num = [&](const char* AProp) {
+      auto it = ultimo->Propriedades.find(AProp);
+      return it == ultimo->Propriedades.end() ? 0 : std::atoi(it->second.c_str());
+    };
+    topo = num("Top") + num("Height");
+  }
+  frame->Propriedades["Left"] = std::to_string(ALeft);
+  frame->Propriedades["Top"] = std::to_string(std::max(topo, 0));
+  frame->Rotulo = frame->CriarControle<TnLabel>("lbl" + std::string(ADicionario));
+  frame->Rotulo->Caption = campo.DisplayLabel();
+  frame->EdCodigo = frame->CriarControle<TnEdit>("edt" + std::string(ADicionario));
+  frame->EdCodigo->Hint = campo.Definicao().Hint;
+  frame->EdCodigo->Propriedades["Left"] = "0";
+  frame->EdCodigo->Propriedades["Top"] = "2";
+  frame->EdCodigo->Propriedades["Width"] = "60";
+  if (ATipoControle == TnTipoControle::ntcLink) {
+    frame->Link = frame->CriarControle<TnControl>("lnk" + std::string(ADicionario));
+    frame->Link->Propriedades["Left"] = "60";
+    frame->Link->Propriedades["Width"] = "21";
+  }
+  frame->Propriedades["TipoControle"] = TipoControleNome(ATipoControle);
+  TnFraFields* r = AOwner.InsertComponent(std::move(frame));
+  if (AParent) r->SetParent(AParent);
   return r;
 }
 

@@ -78,6 +78,13 @@ std::vector<TnColunaGrid> ColunasGrid(const TnForm& AForm);
 TnForm* CriarDetalhe(std::string_view AClasse, std::string_view ACamposLigacao, TnForm& AFormMestre,
                      std::string ANome = "", TnControl* AParent = nullptr, bool AFlag = false, std::string ACaption = "");
 
+// The control frame of a dictionary entry (the entry dresses a field of that name, when the
+// dictionary is installed): a label, a code edit "edt" + entry and, for ntcLink, the link control
+// "lnk" + entry. The frame belongs to AOwner and shows in AParent, at ALeft and ATop (-1: the
+// framework's place, below the parent's last control), aligned as AAlign says.
+TnFraFields* CriarControlsFraFields(std::string_view ADicionario, TnTipoControle ATipoControle, TnComponent& AOwner,
+                                    TnControl* AParent, int ATop, int ALeft, std::string AAlign);
+
 // For modules that stamp their rows, from their before-post handler: CODIGOUSUARIO takes the logged
 // user and DATAHORALCTO the program clock's Now, where the dataset has them.
 void CarimbarAuditoria(TnClientDataSet& ADataSet);

@@ -96,6 +96,9 @@ class TnClass {
   virtual std::string ChavePrimaria() const { return ""; }
   virtual std::string PegarVerificaSelecao() const { return ""; }
   virtual std::string GetFormClass() const { return ""; }
+  // The action whose update right a change made through the module needs besides its own (a
+  // module that writes what another action governs, such as a group's rights); "" when none.
+  virtual std::string AcaoDireitoAlteracao() const { return ""; }
 
   // The action every GerarPrincAction starts from: Name "act" + class name, OnExecute, VerificaSelecao.
   TnAction* CriarAction(TnActionList& AActionList, const TNotifyEvent& AOnExecute) const;

@@ -3,12 +3,15 @@
 // life-cycle state, interfaces by name and web entry points.
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/core/Variant.h"
 #include "common/kernel/ClassRegistry.h"
 #include "common/kernel/Component.h"
 
 namespace fw {
 
+class TnClientDataSet;
 class TnForm;
 
 // Life cycle: Construido (constructor ran) -> Criando (creation handlers) -> Criado -> Destruindo -> Destruido.
@@ -81,6 +84,14 @@ class TnDataModule : public TnComponent {
   I* GetInterface() {
     return dynamic_cast<I*>(this);
   }
+
+  // Datasets the module keeps besides its main one (in-memory lists, result sets), for those who
+  // show every dataset of a module; none by default.
+  virtual std::vector<TnClientDataSet*> DataSetsAdicionais() { return {}; }
+
+  // Published properties that others set by name without knowing the class ("IgnoraPerguntas"):
+  // answers false when the module has none of that name.
+  virtual bool DefinirPropriedadePublicada(std::string_view ANome, const Variant& AValor) { return false; }
 
   // Calls a web entry point of the module's class by name; an unknown name raises fw::Exception.
   std::string ChamarMetodoWeb(std::string_view AMetodo, const std::string& AJson);

@@ -1,8 +1,13 @@
 #include "common/kernel/DireitoUsuario.h"
 
+#include "common/direitos/DireitosUsuario.h"
 #include "common/kernel/Environment.h"
 
 namespace fw {
+
+bool TnDireitoUsuarioAtual::TemDireito(std::string_view AAcao) const {
+  return FVerificador ? FVerificador(AAcao) : UsuarioTemDireito(AAcao);
+}
 
 bool TnDireitoUsuarioAtual::EhUsuarioInterno() const { return fw::EhUsuarioInterno(UsuarioLogado().Nome); }
 

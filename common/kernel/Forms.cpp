@@ -59,6 +59,17 @@ TnControl* TnControl::FindControl(std::string_view AName) const {
   return nullptr;
 }
 
+void TnEdit::SetText(std::string AText) {
+  if (AText == Text) return;
+  Text = std::move(AText);
+  if (OnChange) OnChange(*this);
+}
+
+int TnEdit::KeyDown(int AKey) {
+  if (OnKeyDown) OnKeyDown(*this, AKey);
+  return AKey;
+}
+
 bool TnToolButton::Click() {
   if (!Enabled || !OnClick) return false;
   OnClick();
@@ -338,6 +349,46 @@ std::string MensagemDataSetActionDesabilitada(TDataSetAction AAction) {
   return "Ação não permitida neste formulário.";
 }
 
+// ---- form buttons and separators ----
+
+namespace {
+constexpr const char* kActionsForm[] = {"nActFInserir",   "nActFExcluir",   "nActFGravar",  "nActFCancelar",
+                                        "nActFAtualizar", "nActFLocalizar", "nActFImprimir"};
+}  // namespace
+
+const char* NomeActionForm(TnActionForm AButton) {
+  if (AButton < nActFInserir || AButton > nActFImprimir) return "?";
+  return kActionsForm[AButton];
+}
+
+void TnForm::SetActionFormHabilitada(TnActionForm AButton, bool AEnabled) {
+  if (AButton < nActFInserir || AButton > nActFImprimir)
+    throw EUsageError("Botão de formulário " + std::to_string(AButton) + " desconhecido");
+  if (AEnabled)
+    FActionsFormDesligadas &= ~(1u << AButton);
+  else
+    FActionsFormDesligadas |= 1u << AButton;
+}
+
+std::vector<TnActionForm> TnForm::ActionsFormDesligadas() const {
+  std::vector<TnActionForm> r;
+  for (int b = nActFInserir; b <= nActFImprimir; ++b)
+    if (!ActionFormHabilitada(static_cast<TnActionForm>(b))) r.push_back(static_cast<TnActionForm>(b));
+  return r;
+}
+
+void ConfigurarActionForm(TnForm& AForm, std::initializer_list<TnActionForm> AButtons, bool AEnabled) {
+  for (TnActionForm b : AButtons) AForm.SetActionFormHabilitada(b, AEnabled);
+}
+
+TnFraGrupoSeparador* CriarGrupoSeparador(TnControl& AOwner, std::string ACampo, std::string ACaption) {
+  auto* s = AOwner.CriarControle<TnFraGrupoSeparador>("nFraGrupoSeparador" + ACampo);
+  s->Campo = std::move(ACampo);
+  s->Caption = std::move(ACaption);
+  s->Align = "alClient";
+  return s;
+}
+
 // ---- pages and details ----
 
 TnDetalhePage::TnDetalhePage() = default;
@@ -476,6 +527,8 @@ ordered_json ControlJson(const TnControl& AControl) {
   if (!AControl.Hint.empty()) j["hint"] = AControl.Hint;
   j["visible"] = AControl.Visible;
   j["enabled"] = AControl.Enabled;
+  if (!AControl.Align.empty()) j["align"] = AControl.Align;
+  if (auto* sep = dynamic_cast<const TnFraGrupoSeparador*>(&AControl)) j["campo"] = sep->Campo;
   if (auto* tb = dynamic_cast<const TnToolButton*>(&AControl)) {
     j["imageIndex"] = tb->ImageIndex;
     j["shortCut"] = ShortCutToText(tb->ShortCut);
@@ -506,6 +559,8 @@ ordered_json ControlJson(const TnControl& AControl) {
     j["acoesLinha"] = g->AcoesLinha;
   }
   if (!AControl.Propriedades.empty()) j["propriedades"] = AControl.Propriedades;
+  // A form placed inside another (a detail in a panel) is told by its own description.
+  if (dynamic_cast<const TnForm*>(&AControl)) return j;
   if (!AControl.Controls().empty()) {
     ordered_json filhos = ordered_json::array();
     for (const TnControl* c : AControl.Controls()) filhos.push_back(ControlJson(*c));
@@ -596,6 +651,9 @@ ordered_json FormJson(const TnForm& F) {
   if (auto* v = dynamic_cast<const TnFrmVisual*>(&F))
     for (const TnToolButton* b : v->ToolButtons()) botoes.push_back(ControlJson(*b));
   j["botoes"] = std::move(botoes);
+  ordered_json desligados = ordered_json::array();
+  for (TnActionForm b : F.ActionsFormDesligadas()) desligados.push_back(NomeActionForm(b));
+  j["botoesDesligados"] = std::move(desligados);
   ordered_json controles = ordered_json::array();
   for (const TnControl* c : F.Controls())
     if (!dynamic_cast<const TnPageControl*>(c) && !dynamic_cast<const TnToolButton*>(c))
@@ -620,6 +678,15 @@ std::string TnForm::ComoTexto() const {
                (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
     }
   }
+  // Details on the tabs of a page control of their own (a panel of the form).
+  for (const auto& d : FDetalhes) {
+    if (!d->Tab || d->Tab->PageControl() == FPageControl) continue;
+    r += "  Página " + std::to_string(d->Tab->PageIndex()) + (d->NomePainel.empty() ? "" : " de " + d->NomePainel) + ": " +
+         d->Tab->Caption + (d->Tab->Visible ? "" : " [oculta]") +
+         (d->Tab->PageControl() && d->Tab->PageControl()->ActivePage() == d->Tab ? " [ativa]" : "") + "\n";
+    r += std::string("    ") + (d->Processo ? "Processo " : "Detalhe ") + d->Classe +
+         (d->CampoChave.empty() ? "" : " por " + d->CampoChave) + (d->Disponivel ? "" : " (" + d->Mensagem + ")") + "\n";
+  }
   for (const auto& d : FDetalhes)
     if (!d->Tab)
       r += "  Detalhe " + d->Classe + (d->CampoChave.empty() ? "" : " por " + d->CampoChave) +
@@ -639,8 +706,23 @@ std::string TnForm::ComoTexto() const {
     for (const TnToolButton* b : v->ToolButtons()) {
       r += "  Botão " + b->Caption + " (" + b->Hint + ", imagem " + std::to_string(b->ImageIndex);
       if (b->ShortCut) r += ", " + ShortCutToText(b->ShortCut);
-      r += ")\n";
+      r += ")";
+      if (!b->Visible) r += " [oculto]";
+      if (!b->Enabled) r += " [desabilitado]";
+      r += "\n";
     }
+  std::string desligados;
+  for (TnActionForm b : ActionsFormDesligadas()) desligados += (desligados.empty() ? "" : ", ") + std::string(NomeActionForm(b));
+  if (!desligados.empty()) r += "  Botões desligados: " + desligados + "\n";
+  // Separators, wherever they sit on the form (detail forms print their own).
+  std::vector<const TnControl*> pilha(Controls().rbegin(), Controls().rend());
+  while (!pilha.empty()) {
+    const TnControl* c = pilha.back();
+    pilha.pop_back();
+    if (dynamic_cast<const TnForm*>(c)) continue;
+    if (auto* sep = dynamic_cast<const TnFraGrupoSeparador*>(c)) r += "  Separador " + sep->Campo + ": " + sep->Caption + "\n";
+    for (auto it = c->Controls().rbegin(); it != c->Controls().rend(); ++it) pilha.push_back(*it);
+  }
   return r;
 }
 
@@ -651,6 +733,33 @@ std::unique_ptr<TnForm> CriarFormPorClasse(std::string_view AFormClass) {
   if (ktext::SameText(AFormClass, "TnFrmConGrid")) return std::make_unique<TnFrmConGrid>();
   if (ktext::SameText(AFormClass, "TnFrmPowerParam")) return std::make_unique<TnFrmPowerParam>();
   throw Exception("Classe de formulário \"" + std::string(AFormClass) + "\" desconhecida.");
+}
+
+namespace {
+TnGeometriaJanela& GeometriaPrincipal() {
+  static TnGeometriaJanela g;
+  return g;
+}
+}  // namespace
+
+TnGeometriaJanela JanelaPrincipal() { return GeometriaPrincipal(); }
+void SetJanelaPrincipal(const TnGeometriaJanela& AGeometria) { GeometriaPrincipal() = AGeometria; }
+
+void DefinirGeometria(TnForm& AForm, const TnGeometriaJanela& AGeometria) {
+  AForm.Propriedades["Left"] = std::to_string(AGeometria.Left);
+  AForm.Propriedades["Top"] = std::to_string(AGeometria.Top);
+  AForm.Propriedades["Width"] = std::to_string(AGeometria.Width);
+  AForm.Propriedades["Height"] = std::to_string(AGeometria.Height);
+}
+
+void CentralizarNaJanelaPrincipal(TnForm& AForm, int AWidth, int AHeight) {
+  const TnGeometriaJanela p = JanelaPrincipal();
+  TnGeometriaJanela g;
+  g.Width = AWidth < 0 ? 0 : AWidth;
+  g.Height = AHeight < 0 ? 0 : AHeight;
+  g.Left = p.Left + (p.Width - g.Width) / 2;
+  g.Top = p.Top + (p.Height - g.Height) / 2;
+  DefinirGeometria(AForm, g);
 }
 
 std::unique_ptr<TnForm> CriarFormPorTipo(TnTipoForm ATipo) {

@@ -2,6 +2,7 @@
 // The headless form model: forms, pages, detail pages and routes, tool buttons, form actions and
 // controls as plain objects that tests inspect and the host prints.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,7 +79,28 @@ class TnEdit : public TnControl {
  public:
   const char* ControlClass() const override { return "TnEdit"; }
   std::string Text;
+  bool ReadOnly = false;
+  bool TabStop = true;
+  // What a user's typing fires: OnChange after each change of the text, OnKeyDown for a key pressed
+  // in it (the virtual key code, which the handler may set to 0).
+  std::function<void(TnEdit& ASender)> OnChange;
+  std::function<void(TnEdit& ASender, int& AKey)> OnKeyDown;
+  // Sets the text as typing does: OnChange runs when it changed.
+  void SetText(std::string AText);
+  // A key pressed in the edit; answers the key after the handler.
+  int KeyDown(int AKey);
 };
+// The control frame of a field (Nutilframe.CriarControlsFraFields): its label, the code edit and,
+// for a link, the control that opens the lookup.
+class TnFraFields : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnFraFields"; }
+  TnLabel* Rotulo = nullptr;
+  TnEdit* EdCodigo = nullptr;
+  TnControl* Link = nullptr;  // nullptr unless the frame is a link
+  std::string Dicionario;     // the entry it was built from
+};
+
 class TnButton : public TnControl {
  public:
   const char* ControlClass() const override { return "TnButton"; }
@@ -87,6 +109,15 @@ class TnButton : public TnControl {
 class TnScrollBox : public TnControl {
  public:
   const char* ControlClass() const override { return "TnScrollBox"; }
+};
+class TnSplitter : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnSplitter"; }
+};
+// A frame: a reusable group of controls placed on a form as one control.
+class TnFrame : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnFrame"; }
 };
 
 class TnToolButton : public TnControl {
@@ -234,6 +265,30 @@ bool DataSetActionPorNome(std::string_view AName, TDataSetAction& AAction);
 // "Inclusão não permitida neste formulário." and the like: the refusal of a disabled one.
 std::string MensagemDataSetActionDesabilitada(TDataSetAction AAction);
 
+// The tool-bar buttons of a module form (the framework's form actions): ConfigurarActionForm switches
+// them. A switched-off one does nothing: the form offers no insert, delete, save or refresh through it.
+enum TnActionForm : int {
+  nActFInserir = 0,
+  nActFExcluir = 1,
+  nActFGravar = 2,
+  nActFCancelar = 3,
+  nActFAtualizar = 4,
+  nActFLocalizar = 5,
+  nActFImprimir = 6,
+};
+const char* NomeActionForm(TnActionForm AButton);
+// Switches the buttons on AForm (the framework's ConfigurarActionForm(kinds, enabled)).
+void ConfigurarActionForm(TnForm& AForm, std::initializer_list<TnActionForm> AButtons, bool AEnabled);
+
+// A titled group separator drawn over a record form: the caption, on the field it stands before.
+class TnFraGrupoSeparador : public TnControl {
+ public:
+  const char* ControlClass() const override { return "TnFraGrupoSeparador"; }
+  std::string Campo;
+};
+// A separator owned and shown by AOwner: TnFraGrupoSeparador(owner, field, caption).
+TnFraGrupoSeparador* CriarGrupoSeparador(TnControl& AOwner, std::string ACampo, std::string ACaption);
+
 class TnPageControl;
 class TnTabSheet : public TnControl {
  public:
@@ -336,6 +391,11 @@ class TnForm : public TnControl {
   bool BarraStatus = true;
   bool BarraFerramentas = true;
 
+  // The tool-bar buttons (TnActionForm) this form has switched off.
+  bool ActionFormHabilitada(TnActionForm AButton) const { return !(FActionsFormDesligadas & (1u << AButton)); }
+  void SetActionFormHabilitada(TnActionForm AButton, bool AEnabled);
+  std::vector<TnActionForm> ActionsFormDesligadas() const;
+
   // The form's data grid (nullptr when it has none).
   TnDBGrid* DBGrid() const { return FDBGrid; }
   TnDBGrid* CriarDBGrid(std::string AName = "nDBGrid");
@@ -378,6 +438,7 @@ class TnForm : public TnControl {
  private:
   TnPageControl* FPageControl = nullptr;
   TnDBGrid* FDBGrid = nullptr;
+  unsigned FActionsFormDesligadas = 0;
   std::vector<std::unique_ptr<TnDetalhePage>> FDetalhes;
   std::vector<TnRotaDetalhe> FRotas;
   TnActionList FActions;
@@ -419,6 +480,21 @@ class TnFrmPowerParam : public TnFrmVisual {
   std::string CaptionExecutar = "Executar";
   TnTabSheet* CriarTab(std::string ACaption) { return CriarTabSheet(std::move(ACaption)); }
 };
+
+// The host's main window: forms are sized and placed relative to it. The host sets it; headless it
+// is a 1366 x 768 window at the origin.
+struct TnGeometriaJanela {
+  int Left = 0;
+  int Top = 0;
+  int Width = 1366;
+  int Height = 768;
+};
+TnGeometriaJanela JanelaPrincipal();
+void SetJanelaPrincipal(const TnGeometriaJanela& AGeometria);
+// Records a form's size and place (properties "Left", "Top", "Width", "Height").
+void DefinirGeometria(TnForm& AForm, const TnGeometriaJanela& AGeometria);
+// A form of AWidth x AHeight centred on the main window.
+void CentralizarNaJanelaPrincipal(TnForm& AForm, int AWidth, int AHeight);
 
 // A form of the class named ("TnFrmCadPage", ...); a form class of no known kind raises fw::Exception.
 std::unique_ptr<TnForm> CriarFormPorClasse(std::string_view AFormClass);

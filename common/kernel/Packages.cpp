@@ -106,4 +106,40 @@ void AbrirPacotes(TnPacotes& APacotes, const std::vector<std::string>& ANomes, c
   for (const auto& nome : ANomes) APacotes.Abrir((std::filesystem::path(pasta) / nome).string());
 }
 
+namespace {
+std::mutex gNomesMutex;
+std::vector<std::string>& Nomes() {
+  static std::vector<std::string> n;
+  return n;
+}
+}  // namespace
+
+void SetNomesPacotesSuite(std::vector<std::string> ANomes) {
+  std::lock_guard lock(gNomesMutex);
+  Nomes() = std::move(ANomes);
+}
+
+std::vector<std::string> NomesPacotesSuite() {
+  std::lock_guard lock(gNomesMutex);
+  return Nomes();
+}
+
+void AbrirPacotes(std::vector<TnPacoteAberto>& ALista) {
+  std::filesystem::path pasta(PastaPrograma());
+  for (const auto& nome : NomesPacotesSuite()) {
+    TnPacoteAberto p{nome, nullptr};
+    // Only a plain file name, looked up in the program's own folder.
+    if (pasta.is_absolute() && std::filesystem::path(nome).filename() == nome)
+      p.Handle = dlopen((pasta / nome).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ALista.push_back(std::move(p));
+  }
+}
+
+void FecharPacotes(std::vector<TnPacoteAberto>& ALista) {
+  while (!ALista.empty()) {
+    if (ALista.back().Handle) dlclose(ALista.back().Handle);
+    ALista.pop_back();
+  }
+}
+
 }  // namespace fw

@@ -50,4 +50,21 @@ void FinalizarUnidades(const std::vector<const void*>& AInicializacoes);
 // which libraries make the suite is the host's to say.
 void AbrirPacotes(TnPacotes& APacotes, const std::vector<std::string>& ANomes, const std::string& APasta = "");
 
+// The host's own libraries (file names, load order), as the host declares them at start.
+void SetNomesPacotesSuite(std::vector<std::string> ANomes);
+std::vector<std::string> NomesPacotesSuite();
+
+// A library opened for a caller that holds it while it uses what the library registered; its
+// handle is null when it could not be opened.
+struct TnPacoteAberto {
+  std::string Nome;
+  void* Handle = nullptr;
+};
+// The framework's AbrirPacotes of a string list: the host's own libraries again, each by its path in
+// the program folder (an absolute folder; never the working directory), so they stay loaded while
+// the caller keeps them. A library that does not open is listed without a handle.
+void AbrirPacotes(std::vector<TnPacoteAberto>& ALista);
+// Releases every handle of the list, newest first, and empties it.
+void FecharPacotes(std::vector<TnPacoteAberto>& ALista);
+
 }  // namespace fw

@@ -156,6 +156,11 @@ class TnDMPowerParam : public TnDataModule {
   void SetMsgTreeExibir(bool A) { FArvore.SetExibir(A); }
   TnControleMensagem& ControleMensagem() { return FArvore; }
 
+  // The registry dataset the process works on, when a form action opens it on one (its master);
+  // nullptr when none. Not owned.
+  TnClientDataSet* DataSetMestre() const { return FDataSetMestre; }
+  void SetDataSetMestre(TnClientDataSet* ADataSet) { FDataSetMestre = ADataSet; }
+
   // Progress.
   TnProgressoGuard CriarProgresso() { return fw::CriarProgresso(this); }
   TnFraProgresso* GetProgresso() { return fw::GetProgresso(this); }
@@ -168,6 +173,7 @@ class TnDMPowerParam : public TnDataModule {
   TnListaMensagem FMensagens;
   TnControleMensagem FArvore;
   bool FExecutando = false;
+  TnClientDataSet* FDataSetMestre = nullptr;
 };
 
 // A process with a result grid (read-only unless the module says otherwise). The grid options are

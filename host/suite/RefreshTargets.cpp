@@ -3,5 +3,6 @@
 using namespace fw;
 
 FW_IMPLEMENT_CLASS(TnVevDMProduto)
+FW_IMPLEMENT_CLASS(TnFisDPTransfFilial)
 
-static TnUnitRegistrar gRegistro{&TnVevDMProduto::ClassType()};
+static TnUnitRegistrar gRegistro{&TnVevDMProduto::ClassType(), &TnFisDPTransfFilial::ClassType()};

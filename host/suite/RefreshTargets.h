@@ -7,3 +7,9 @@
 class TnVevDMProduto : public fw::TnDataModule {
   FW_CLASS(TnVevDMProduto, fw::TnDataModule)
 };
+
+// Stands in for the tax-books module's branch-transfer process TnFisDPTransfFilial, refreshed by
+// name after a person is saved.
+class TnFisDPTransfFilial : public fw::TnDataModule {
+  FW_CLASS(TnFisDPTransfFilial, fw::TnDataModule)
+};

@@ -93,11 +93,15 @@ TEST(SuiteHost, MenuTreeByCategoryPath) {
   ASSERT_EQ(s.Rc, 0) << s.Err;
   // Other menus of "05 Utilitários" may come before "110 Testes".
   const std::string esperado =
-      "  110 Testes\n"
+      "\n  110 Testes\n"
       "    ----\n"
       "    Teste de Confirmação (actTnTesteDPConfirmacao, 5, Ctrl+Shift+T)\n";
   EXPECT_NE(s.Out.find(esperado), std::string::npos) << s.Out;
-  EXPECT_LT(s.Out.find("05 Utilitários\n  "), s.Out.find(esperado)) << s.Out;
+  // Under its top menu, whatever other submenus it has: no other top menu in between.
+  size_t topo = s.Out.find("\n05 Utilitários\n"), testes = s.Out.find(esperado);
+  ASSERT_LT(topo, testes);
+  for (size_t i = s.Out.find('\n', topo + 1); i < testes; i = s.Out.find('\n', i + 1))
+    EXPECT_EQ(s.Out[i + 1], ' ') << s.Out.substr(i + 1, 40);
   EXPECT_NE(s.Out.find("Configurar Publicação de Documentos (actTnVevDPConfigPublicacaoDoc, 50) [sem menu]"),
             std::string::npos);
   EXPECT_LT(s.Out.find("00 Áreas de Trabalho"), s.Out.find("05 Utilitários"));

@@ -4,6 +4,7 @@
 
 #include "common/core/Exceptions.h"
 #include "common/data/DMClientDataSet.h"
+#include "common/data/GradeDados.h"
 #include "common/kernel/ModuleManager.h"
 
 using namespace fw;
@@ -104,3 +105,47 @@ TEST(Lookup, DeclaredLookupsResolveTheirModuleByName) {
   grid.Post();
   DestruirTodosDM();
 }
+
+namespace {
+
+// A hidden code hides its name too; each name then stands right after its code in the grid, wherever
+// the lookup fields were added.
+TEST(Lookup, NamesFollowTheirCodesAndTheirVisibility) {
+  TnClientDataSet ds("ds");
+  auto& empresa = ds.AddField<TnSmallIntField>("CODIGOEMPRESA");
+  empresa.SetVisible(false);
+  empresa.Definicao().LinkLookupDataSetNome = "nTstDCUsuario";
+  empresa.Definicao().LinkLookupResultField = "NOMEUSUARIO";
+  ds.AddField<TnDateField>("DATA");
+  auto& usuario = ds.AddField<TnSmallIntField>("CODIGOUSUARIO");
+  usuario.Definicao().LinkLookupDataSetNome = "nTstDCUsuario";
+  usuario.Definicao().LinkLookupResultField = "NOMEUSUARIO";
+  auto& outro = ds.AddField<TnSmallIntField>("OUTRO");
+  outro.Definicao().LinkKeyFields = "DATA;OUTRO";
+  outro.Definicao().LinkLookupDataSetNome = "nTstDCUsuario";
+  outro.Definicao().LinkLookupKeyFields = "CODIGOUSUARIO;CODIGOUSUARIO";
+  outro.Definicao().LinkLookupResultField = "NOMEUSUARIO";
+  ds.AddField<TnStringField>("OBS", 10);
+  ASSERT_EQ(AddFieldLookup(ds), 3);
+  EXPECT_FALSE(ds.FieldByName("CODIGOEMPRESA_LOOKUP").Visible());
+  EXPECT_TRUE(ds.FieldByName("CODIGOUSUARIO_LOOKUP").Visible());
+  ds.CreateDataSet();
+  TnDBGrid g;
+  LigarDBGrid(g, &ds);
+  EXPECT_EQ(ColunasLookupAposCodigo(g), 2);
+  std::vector<std::string> colunas;
+  for (const TnColumn& c : g.Columns()) colunas.push_back(c.FieldName);
+  EXPECT_EQ(colunas, (std::vector<std::string>{"DATA", "CODIGOUSUARIO", "CODIGOUSUARIO_LOOKUP", "OUTRO", "OUTRO_LOOKUP",
+                                               "OBS"}));
+  EXPECT_EQ(ColunasLookupAposCodigo(g), 0) << "in place already";
+  // A name whose code the grid does not show stays where it is.
+  g.Columns().erase(g.Columns().begin() + 1);
+  g.MoveColumn(1, 4);
+  EXPECT_EQ(ColunasLookupAposCodigo(g), 0);
+  colunas.clear();
+  for (const TnColumn& c : g.Columns()) colunas.push_back(c.FieldName);
+  EXPECT_EQ(colunas, (std::vector<std::string>{"DATA", "OUTRO", "OUTRO_LOOKUP", "OBS", "CODIGOUSUARIO_LOOKUP"}));
+  DestruirTodosDM();
+}
+
+}  // namespace

@@ -171,7 +171,16 @@ TEST(SchemaFiles, NamesAreUniqueAndEveryStatementIsKnown) {
   for (const auto& f : ArquivosSchema()) {
     EXPECT_TRUE(names.insert(f.Nome).second) << f.Nome;
     for (TTipoCon t : {tcFirebird, tcPostgreSQL})
-      for (const auto& sql : ComandosSchema(f.Texto, t)) EXPECT_EQ(sql.find('{'), std::string::npos) << sql;
+      for (const auto& sql : ComandosSchema(f.Texto, t)) {
+        // Tokens are mapped everywhere but inside text literals (a JSON value may hold braces).
+        std::string fora;
+        bool aspas = false;
+        for (char c : sql) {
+          if (c == '\'') aspas = !aspas;
+          else if (!aspas) fora += c;
+        }
+        EXPECT_EQ(fora.find('{'), std::string::npos) << sql;
+      }
   }
   EXPECT_GE(names.size(), 7u);
 }

@@ -1,4 +1,5 @@
 // Transaction id 1: nesting, read-only loads, guards and savepoints, on each engine.
+#include <vector>
 #include <functional>
 
 #include "common/core/Exceptions.h"
@@ -57,6 +58,33 @@ TEST_P(TransactionTest, OnlyTheOutermostCommitCommits) {
   EXPECT_EQ(Committed(), 1);
   EXPECT_THROW(c.Commit(1), EUsageError);
   EXPECT_THROW(c.StartTransaction(2), EUsageError);
+}
+
+// Work queued for after the commit sees the committed rows, once; a rollback at any depth drops it;
+// with no transaction open it runs at once.
+TEST_P(TransactionTest, WorkAfterTheCommitFollowsOnlyTheOutermostCommit) {
+  auto& c = Conexao();
+  std::vector<int64_t> vistos;
+  auto anotar = [&] { vistos.push_back(Committed()); };
+  c.StartTransaction(1, true, false);
+  Insert(1);
+  c.StartTransaction(1, true, false);
+  c.AoConfirmar(anotar);
+  c.Commit(1);
+  EXPECT_TRUE(vistos.empty());
+  c.Commit(1);
+  EXPECT_EQ(vistos, (std::vector<int64_t>{1}));
+  c.StartTransaction(1, true, false);
+  c.AoConfirmar(anotar);
+  c.StartTransaction(1, true, false);
+  Insert(2);
+  c.RollBack(1);
+  EXPECT_THROW(c.Commit(1), EDatabaseError);
+  c.StartTransaction(1, true, false);
+  c.Commit(1);
+  EXPECT_EQ(vistos.size(), 1u);
+  c.AoConfirmar(anotar);
+  EXPECT_EQ(vistos, (std::vector<int64_t>{1, 1}));
 }
 
 TEST_P(TransactionTest, InnerRollBackUndoesEverythingAndTheOuterCommitSaysSo) {

@@ -355,3 +355,31 @@ TEST(ProcessGrid, OptionsSetAtCreationReachTheFormsGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tool-bar buttons a form switches off are kept by name and printed; a separator names its field.
+TEST(Forms, FormButtonsAndGroupSeparators) {
+  TnFrmCadGrid f;
+  f.Caption = "Versões";
+  EXPECT_TRUE(f.ActionsFormDesligadas().empty());
+  ConfigurarActionForm(f, {nActFInserir, nActFExcluir, nActFGravar, nActFAtualizar}, false);
+  ConfigurarActionForm(f, {nActFExcluir}, true);
+  EXPECT_FALSE(f.ActionFormHabilitada(nActFInserir));
+  EXPECT_TRUE(f.ActionFormHabilitada(nActFExcluir));
+  EXPECT_TRUE(f.ActionFormHabilitada(nActFCancelar));
+  EXPECT_EQ(f.ActionsFormDesligadas(), (std::vector<TnActionForm>{nActFInserir, nActFGravar, nActFAtualizar}));
+  EXPECT_THROW(f.SetActionFormHabilitada(static_cast<TnActionForm>(12), false), EUsageError);
+  auto* faixa = f.CriarControle<TnPanel>("nPanelSeparador");
+  TnFraGrupoSeparador* sep = CriarGrupoSeparador(*faixa, "CODIGOVERSAO", "Campos da Versão");
+  EXPECT_EQ(sep->Parent(), faixa);
+  EXPECT_EQ(f.FindControl("nFraGrupoSeparadorCODIGOVERSAO"), sep);
+  std::string texto = f.ComoTexto();
+  EXPECT_NE(texto.find("  Botões desligados: nActFInserir, nActFGravar, nActFAtualizar\n"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("  Separador CODIGOVERSAO: Campos da Versão\n"), std::string::npos) << texto;
+  std::string json = f.ComoJson();
+  EXPECT_NE(json.find("\"botoesDesligados\": [\n    \"nActFInserir\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"campo\": \"CODIGOVERSAO\""), std::string::npos) << json;
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The lookup of the periods in which a branch's CNAE activity is its predominant one (CNAEESTABPREPOND).
+#include <string>
+
+#include "common/data/DMClientDataSet.h"
+
+class TnVevDCCNAEESTABPREPOND : public fw::TnDMClientDataSet {
+ public:
+  struct TClass : fw::TnDMClientDataSet::TClass {
+    const fw::TnRecursoForm* RecursoForm() const override;
+    fw::TnPerModulos PegarModulos() const override { return {fw::npmnVev}; }
+    void GerarPrincAction(fw::TnActionList& AActionList, const fw::TNotifyEvent& AOnExecute,
+                          const fw::TnPerModulos& AModulos) const override;
+    int PegarTipoObjeto() const override { return fw::ntoConsulta; }
+    std::string ChavePrimaria() const override {
+      return "CODIGOEMPRESA;CODIGOESTAB;CODIGOATIVFEDERAL;DATAINICIAL;DATAINIPREPOND";
+    }
+  };
+  FW_CLASS(TnVevDCCNAEESTABPREPOND, fw::TnDMClientDataSet)
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The lookup of the legal-responsibility history of partners (EMPRESAHISTORICOSOC).
+#include <string>
+
+#include "common/data/DMClientDataSet.h"
+
+class TnVevDCEMPRESAHISTORICOSOC : public fw::TnDMClientDataSet {
+ public:
+  struct TClass : fw::TnDMClientDataSet::TClass {
+    const fw::TnRecursoForm* RecursoForm() const override;
+    fw::TnPerModulos PegarModulos() const override { return {fw::npmnVev}; }
+    void GerarPrincAction(fw::TnActionList& AActionList, const fw::TNotifyEvent& AOnExecute,
+                          const fw::TnPerModulos& AModulos) const override;
+    int PegarTipoObjeto() const override { return fw::ntoConsulta; }
+    std::string ChavePrimaria() const override { return "CODIGOEMPRESA;CODIGOSOCIO;DATAHISTORICO"; }
+  };
+  FW_CLASS(TnVevDCEMPRESAHISTORICOSOC, fw::TnDMClientDataSet)
+};
