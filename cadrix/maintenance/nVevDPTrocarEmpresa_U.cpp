@@ -157,7 +157,8 @@ void TnVevDPTrocarEmpresa::Trocar() {
                        "CODIGOEMPRESA = " + ValorParaSQL(Variant(destino), TFieldType::ftInteger))
            .IsNull())
     throw Exception("Empresa destino já existente. Favor escolher outro código!");
-  if (nMessageDlg("Confirma Troca de Código?", ntdConfirmacao, {"Sim", "Não"}) != 0) return;
+  // "Não" is the default: a host that answers by itself never changes every table.
+  if (nMessageDlg("Confirma Troca de Código?", ntdConfirmacao, {"Sim", "Não"}, 1, 1) != 0) return;
   // The destination's entry-key sequences exist before its rows arrive.
   ProximaChaveLctoCtb(static_cast<int>(destino));
   ProximaChaveLctoFis(static_cast<int>(destino), "DYN_GENCHAVELCTOFISENT");

@@ -86,7 +86,8 @@ void TnVevDPTrocarEstab::Executar() {
                            " and CODIGOESTAB = " + ValorParaSQL(destino, TFieldType::ftInteger))
            .IsNull())
     throw Exception("Filial destino já existente. Favor escolher outro código!");
-  if (nMessageDlg("Confirma Troca de Código?", ntdConfirmacao, {"Sim", "Não"}) != 0) return;
+  // "Não" is the default: a host that answers by itself never changes every table.
+  if (nMessageDlg("Confirma Troca de Código?", ntdConfirmacao, {"Sim", "Não"}, 1, 1) != 0) return;
   FEC->Clear();
   SetarValores();
   FEC->Executar(false, false, true);

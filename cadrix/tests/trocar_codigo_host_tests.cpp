@@ -114,6 +114,12 @@ TEST_P(TrocarCodigoHostTest, ACompanyChangeAsksRefusesAndMoves) {
   EXPECT_EQ(s.Rc, 0) << s.Err;
   EXPECT_NE(s.Out.find("Confirma Troca de Código? -> Não"), std::string::npos) << s.Out;
   EXPECT_EQ(Retrato(), antes);
+  // A host that answers by itself takes the default, "Não".
+  s = Host({"--host", "web", "--json", "run", "TnVevDPTrocarEmpresa", "-p", "CodigoEmpresa=1", "-p",
+            "CodigoEmpresaDest=9"});
+  ASSERT_EQ(s.Rc, 0) << s.Err;
+  EXPECT_EQ(json::parse(s.Out)["perguntas"][0]["resposta"], "Não");
+  EXPECT_EQ(Retrato(), antes);
   EXPECT_TRUE(TriggerLigado());
 
   s = Host({"--json", "run", "TnVevDPTrocarEmpresa", "-p", "CodigoEmpresa=1", "-p", "CodigoEmpresaDest=9", "--answer",

@@ -40,13 +40,18 @@ class TrocarCodigoTest : public test::TEmpresaTest {
   };
   // Creates the tool, configures it as the host does, sets the parameters and runs it; AFalhar > 0
   // makes that statement of the run (creation included) fail.
+  using TFalhar = std::function<bool(const std::string& ASql, int AK)>;
   TRodada Rodar(const std::string& AClasse, const std::map<std::string, std::string>& AParams,
                 const std::vector<std::string>& ARespostas, int AFalhar = 0) {
+    return Rodar(AClasse, AParams, ARespostas, [AFalhar](const std::string&, int AK) { return AK == AFalhar; });
+  }
+  TRodada Rodar(const std::string& AClasse, const std::map<std::string, std::string>& AParams,
+                const std::vector<std::string>& ARespostas, const TFalhar& AFalhar) {
     TRodada r;
-    Conexao().Connection().OnComando = [&r, AFalhar](const std::string& ASql) {
+    Conexao().Connection().OnComando = [&r, &AFalhar](const std::string& ASql) {
       r.Comandos.push_back(ASql);
-      if (AFalhar > 0 && static_cast<int>(r.Comandos.size()) == AFalhar)
-        throw EDatabaseError("Falha simulada no comando " + std::to_string(AFalhar), 0, "", ASql);
+      int k = static_cast<int>(r.Comandos.size());
+      if (AFalhar(ASql, k)) throw EDatabaseError("Falha simulada no comando " + std::to_string(k), 0, "", ASql);
     };
     TnRespondedorRoteirizado respostas;
     for (const auto& a : ARespostas) respostas.Responda(a);
@@ -249,6 +254,32 @@ TEST_P(TrocarCodigoTest, AFailureAtEachStatementOfACompanyChangeLeavesAllOrNothi
   EXPECT_TRUE(depoisDoCommit);
   EXPECT_EQ(Contagens(atual + 100)["FUNCCONTRATO"], 3);
   EXPECT_TRUE(TriggerLigado());
+}
+
+// When the copier fails and then switching the trigger back on fails too, the run's own error is the
+// one told; the trigger still ends on.
+TEST_P(TrocarCodigoTest, AClosingStepsErrorNeverHidesTheRunsOwn) {
+  std::string antes = Retrato();
+  bool copiadorFalhou = false, religarFalhou = false;
+  TRodada r = Rodar("TnVevDPTrocarEmpresa", {{"CodigoEmpresa", "1"}, {"CodigoEmpresaDest", "9"}}, {"Sim"},
+                    [&](const std::string& ASql, int) {
+                      std::string s = db::UpperAscii(ASql);
+                      if (!copiadorFalhou && s.find("INSERT INTO \"ESTAB\"") != std::string::npos)
+                        return copiadorFalhou = true;
+                      if (copiadorFalhou && !religarFalhou &&
+                          (s.find(" ACTIVE") != std::string::npos || s.find("ENABLE TRIGGER") != std::string::npos))
+                        return religarFalhou = true;
+                      return false;
+                    });
+  ASSERT_TRUE(copiadorFalhou);
+  ASSERT_TRUE(religarFalhou);
+  size_t insert = 0;
+  while (insert < r.Comandos.size() && db::UpperAscii(r.Comandos[insert]).find("INSERT INTO \"ESTAB\"") == std::string::npos)
+    ++insert;
+  EXPECT_EQ(r.Erro, "Falha simulada no comando " + std::to_string(insert + 1));
+  EXPECT_EQ(Retrato(), antes);
+  EXPECT_TRUE(TriggerLigado());
+  EXPECT_EQ(Diario(), 0);
 }
 
 TEST_P(TrocarCodigoTest, ABranchMovesInsideItsCompanyWithItsNotices) {
